@@ -16,6 +16,8 @@ class PreviewBox : public QWidget, public Preview {
  public:
   explicit PreviewBox(QWidget* parent);
 
+  // Decodes the picture at once (reading its file, for a picture loaded on use) and keeps
+  // only its pixels, so that the entry's content goes with the entry.
   void setPicture(const Bitmap& picture) override;
   void setStretch(bool stretch) override;
   [[nodiscard]] bool stretch() const { return stretch_; }
@@ -24,15 +26,9 @@ class PreviewBox : public QWidget, public Preview {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The picture's pixels, decoded when first drawn; null for an empty picture or one the
-  // bitmap object cannot decode.
-  const QImage& image();
-
-  Bitmap picture_;  // shares the entry's content; stays when the entry is removed
   bool stretch_ = false;
-  bool decoded_ = false;
   DeviceBitmap pixels_;
-  QImage image_;  // a view of pixels_
+  QImage image_;  // a view of pixels_; null for an empty picture or one that cannot be decoded
 };
 
 }  // namespace quintorel

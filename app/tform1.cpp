@@ -13,7 +13,11 @@
 #include "app/guarded.h"
 #include "app/hint_tracker.h"
 #include "app/speed_button.h"
+#include "app/ui_thread_list.h"
+#include "composition/entry_list.h"
+#include "composition/name_snapshot.h"
 #include "composition/operations.h"
+#include "composition/picture_memory_budget.h"
 
 namespace quintorel {
 
@@ -45,6 +49,7 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form1"));
+  pictureBudget_ = std::make_shared<MemoryBudget>(pictureMemoryBudget());
   setWindowTitle(QStringLiteral("Quintorel ver.1.00  by Marovek"));
   setFont(formFont());
   setWindowIcon(mainIcon());
@@ -180,8 +185,23 @@ void TForm1::connectEvents() {
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
 }
 
+void TForm1::addInBackground(const Adding& add) {
+  guarded([&] {
+    const NameSnapshot files(*fileNames_);
+    BackgroundWork work(this, progressBoxDelay_);
+    work.run([&] {
+      UiThreadList list(*composition_, work);
+      UiThreadText frameCount(*frameCount_, work);
+      add(files, list, frameCount, work);
+    });
+  });
+}
+
 void TForm1::SpeedButton1Click(QObject*) {
-  guarded([this] { addAll(*fileNames_, *composition_, *frameCount_); });
+  addInBackground([this](const NameList& files, CompositionList& list, StatusText& frameCount,
+                         BackgroundWork& work) {
+    addAll(files, list, frameCount, {Loading::Whole, pictureBudget_}, &work);
+  });
 }
 
 void TForm1::BitmapListBoxClick(QObject*) {
@@ -197,12 +217,23 @@ void TForm1::SpeedButton3Click(QObject*) {
     if (!SaveAVIDialog.execute(this)) return;
     CreationSettings settings = creation_;
     settings.rate = SpinEdit1->value();
-    createVideo(*composition_, toPath(SaveAVIDialog.fileName()), settings);
+    const std::filesystem::path target = toPath(SaveAVIDialog.fileName());
+    const EntryList entries = EntryList::copyOf(*composition_);
+    BackgroundWork work(this, progressBoxDelay_);
+    settings.progress = &work;
+    try {
+      work.run([&] { createVideo(entries, target, settings); });
+    } catch (const Cancelled&) {
+      // The user stopped it; the target is as it was.
+    }
   });
 }
 
 void TForm1::filelistbox1DblClick(QObject*) {
-  guarded([this] { addOne(*fileNames_, *composition_, *frameCount_); });
+  addInBackground([this](const NameList& files, CompositionList& list, StatusText& frameCount,
+                         BackgroundWork&) {
+    addOne(files, list, frameCount, {Loading::Whole, pictureBudget_});
+  });
 }
 
 void TForm1::BitmapListBoxDblClick(QObject*) {

@@ -8,8 +8,11 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QWidget>
+#include <chrono>
+#include <functional>
 #include <memory>
 
+#include "app/background_work.h"
 #include "app/directory_list_box.h"
 #include "app/drive_combo_box.h"
 #include "app/file_list_box.h"
@@ -21,6 +24,7 @@
 #include "app/rate_spin_edit.h"
 #include "app/save_dialog.h"
 #include "app/status_bar.h"
+#include "platform/memory_budget.h"
 #include "video/create_video.h"
 
 namespace quintorel {
@@ -71,16 +75,27 @@ class TForm1 : public QWidget {
   CreationSettings& creationSettings() { return creation_; }
   // The composition list that BitmapListBox holds.
   const CompositionList& compositionList() const { return *composition_; }
+  // What the list's pictures may hold in memory; pictures past it are held by reference.
+  const MemoryBudget& pictureBudget() const { return *pictureBudget_; }
+  // How long adding or a creation runs before its progress box shows; tests shorten it.
+  void setProgressBoxDelay(std::chrono::milliseconds delay) { progressBoxDelay_ = delay; }
 
  private:
   void createControls();
   void linkBrowser();
   void connectEvents();
+  // Runs `add` off the UI thread (see BackgroundWork) on the file list's names as they are
+  // now, handing it the composition list and the frame-count panel as seen from there.
+  using Adding = std::function<void(const NameList& files, CompositionList& list,
+                                    StatusText& frameCount, BackgroundWork& work)>;
+  void addInBackground(const Adding& add);
 
   std::unique_ptr<ListBoxComposition> composition_;
   std::unique_ptr<ListBoxNames> fileNames_;
   std::unique_ptr<PanelText> frameCount_;
   CreationSettings creation_;
+  std::shared_ptr<MemoryBudget> pictureBudget_;
+  std::chrono::milliseconds progressBoxDelay_{500};
 };
 
 // The one main window, set at start-up and valid until the program ends.

@@ -7,7 +7,8 @@ namespace quintorel::cli {
 
 TerminalProgress::TerminalProgress() : start_(std::chrono::steady_clock::now()), lastShown_(start_) {}
 
-void TerminalProgress::framesWritten(int written, int total) {
+void TerminalProgress::advanced(WorkStage stage, int written, int total) {
+  if (stage != WorkStage::Writing) return;
   const auto now = std::chrono::steady_clock::now();
   if (written != total && now - lastShown_ < std::chrono::milliseconds(100)) return;
   lastShown_ = now;

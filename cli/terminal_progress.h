@@ -3,14 +3,15 @@
 
 #include <chrono>
 
-#include "video/create_video.h"
+#include "composition/work_progress.h"
 
 namespace quintorel::cli {
 
-class TerminalProgress final : public CreationProgress {
+class TerminalProgress final : public WorkProgress {
  public:
   TerminalProgress();
-  void framesWritten(int written, int total) override;
+  // Shows the frames written; the other stages pass quickly enough to go unshown.
+  void advanced(WorkStage stage, int done, int total) override;
 
  private:
   std::chrono::steady_clock::time_point start_;

@@ -3,29 +3,17 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-#include <vector>
 
-#include "composition/name_list.h"
+#include "composition/name_snapshot.h"
 
 namespace quintorel {
 
-class DirectoryFileList final : public NameList {
+class DirectoryFileList final : public NameSnapshot {
  public:
-  explicit DirectoryFileList(std::filesystem::path directory);
-
-  int count() const override { return static_cast<int>(names_.size()); }
-  std::string text(int index) const override;
-  int itemIndex() const override { return current_; }
-  std::filesystem::path directory() const override { return directory_; }
+  explicit DirectoryFileList(const std::filesystem::path& directory);
 
   // Makes `index` the current item; -1 for none.
   void setItemIndex(int index) { current_ = index; }
-
- private:
-  std::filesystem::path directory_;
-  std::vector<std::string> names_;
-  int current_ = -1;
 };
 
 }  // namespace quintorel

@@ -12,6 +12,14 @@ void EntryList::checkIndex(int index) const {
   if (index < 0 || index >= count()) throw Error(std::string(messages::kListIndex));
 }
 
+EntryList EntryList::copyOf(const CompositionList& list) {
+  EntryList copy;
+  const int n = list.count();
+  copy.entries_.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) copy.entries_.push_back({list.text(i), list.object(i)});
+  return copy;
+}
+
 std::string EntryList::text(int index) const {
   checkIndex(index);
   return entries_[static_cast<std::size_t>(index)].name;

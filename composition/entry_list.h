@@ -16,6 +16,10 @@ class EntryList final : public CompositionList {
   explicit EntryList(std::size_t capacity = std::numeric_limits<int>::max())
       : capacity_(capacity) {}
 
+  // The names and pictures of `list` at this moment, the pictures sharing their content: what
+  // work on another thread reads instead of a list that belongs to the window's thread.
+  static EntryList copyOf(const CompositionList& list);
+
   int count() const override { return static_cast<int>(entries_.size()); }
   std::string text(int index) const override;
   const Bitmap& object(int index) const override;

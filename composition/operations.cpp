@@ -16,8 +16,8 @@ void refreshFrameCount(const CompositionList& list, StatusText& frameCount) {
 
 // The picture is loaded before the entry is made, so a file that fails leaves no entry.
 void addFile(const NameList& files, const std::string& name, CompositionList& list,
-             Loading loading) {
-  list.append(name, Bitmap::loadFromFile(files.directory(), name, loading));
+             const LoadOptions& options) {
+  list.append(name, Bitmap::loadFromFile(files.directory(), name, options));
 }
 
 }  // namespace
@@ -25,15 +25,19 @@ void addFile(const NameList& files, const std::string& name, CompositionList& li
 std::string frameCountText(int count) { return "フレーム数" + std::to_string(count); }
 
 void addAll(const NameList& files, CompositionList& list, StatusText& frameCount,
-            Loading loading) {
+            const LoadOptions& options, WorkProgress* progress) {
   const int n = files.count();
-  for (int i = 0; i < n; ++i) addFile(files, files.text(i), list, loading);
+  for (int i = 0; i < n; ++i) {
+    if (progress && progress->cancelled()) break;
+    addFile(files, files.text(i), list, options);
+    if (progress) progress->advanced(WorkStage::Adding, i + 1, n);
+  }
   refreshFrameCount(list, frameCount);
 }
 
 void addOne(const NameList& files, CompositionList& list, StatusText& frameCount,
-            Loading loading) {
-  addFile(files, files.text(files.itemIndex()), list, loading);
+            const LoadOptions& options) {
+  addFile(files, files.text(files.itemIndex()), list, options);
   refreshFrameCount(list, frameCount);
 }
 

@@ -8,6 +8,7 @@
 #include "composition/name_list.h"
 #include "composition/preview.h"
 #include "composition/status_text.h"
+#include "composition/work_progress.h"
 #include "platform/bitmap.h"
 
 namespace quintorel {
@@ -19,11 +20,12 @@ inline constexpr const char* kInitialFrameCountText = "フレーム数　：";
 
 // Each operation raises Error on failure and then leaves the rest undone: entries appended
 // before the failure stay and the frame-count text is not refreshed. Adding loads pictures
-// whole unless told otherwise (see Loading).
+// as `options` say and tells `progress` of each file; Add all cancelled through `progress`
+// keeps the entries appended so far and refreshes the frame-count text.
 void addAll(const NameList& files, CompositionList& list, StatusText& frameCount,
-            Loading loading = Loading::Whole);
+            const LoadOptions& options = {}, WorkProgress* progress = nullptr);
 void addOne(const NameList& files, CompositionList& list, StatusText& frameCount,
-            Loading loading = Loading::Whole);
+            const LoadOptions& options = {});
 void removeSelected(CompositionList& list, StatusText& frameCount);
 void showCurrent(const CompositionList& list, Preview& preview, StatusText& frameCount);
 void fitToBox(bool ticked, Preview& preview);

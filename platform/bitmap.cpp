@@ -43,7 +43,7 @@ std::span<const std::uint8_t> Bitmap::content() const {
 }
 
 Bitmap Bitmap::loadFromFile(const std::filesystem::path& directory, const std::string& name,
-                            Loading loading) {
+                            const LoadOptions& options) {
   const std::filesystem::path path = directory / name;
   // O_NONBLOCK only keeps a named pipe from blocking the open; it is refused below.
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -65,7 +65,9 @@ Bitmap Bitmap::loadFromFile(const std::filesystem::path& directory, const std::s
   checkSignature(fileHeader);
 
   const auto length = static_cast<std::uint64_t>(status.st_size);
-  if (loading == Loading::OnUse) {
+  const bool held = options.loading == Loading::Whole &&
+                    (!options.budget || options.budget->tryTake(length));
+  if (!held) {
     // The checks need no more than the info header's first fields.
     std::array<std::uint8_t, kBmpInfoHeaderSize> head{};
     const auto wanted = static_cast<std::size_t>(
@@ -82,8 +84,11 @@ Bitmap Bitmap::loadFromFile(const std::filesystem::path& directory, const std::s
 
   std::shared_ptr<FileBytes> whole;
   try {
-    if (length > SIZE_MAX / 2) throw std::bad_alloc();
-    whole = FileBytes::allocate(static_cast<std::size_t>(length));
+    if (length > SIZE_MAX / 2) {
+      if (options.budget) options.budget->giveBack(length);
+      throw std::bad_alloc();
+    }
+    whole = FileBytes::allocate(static_cast<std::size_t>(length), options.budget);
   } catch (const std::bad_alloc&) {
     throw Error(std::string(messages::kOutOfMemory));
   }

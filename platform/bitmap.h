@@ -14,6 +14,7 @@
 #include "platform/device_bitmap.h"
 #include "platform/file_bytes.h"
 #include "platform/file_reference.h"
+#include "platform/memory_budget.h"
 
 namespace quintorel {
 
@@ -27,6 +28,18 @@ enum class Loading {
   OnUse,
 };
 
+struct LoadOptions {
+  // Implicit, so that a Loading alone says how to load.
+  LoadOptions(Loading how = Loading::Whole, std::shared_ptr<MemoryBudget> within = nullptr)
+      : loading(how), budget(std::move(within)) {}
+
+  Loading loading;
+  // With Loading::Whole: the content is held only when the file fits in what this budget has
+  // left, and the picture is loaded on use otherwise. Held content gives its share back when
+  // the last copy of the picture goes.
+  std::shared_ptr<MemoryBudget> budget;
+};
+
 class Bitmap {
  public:
   // An empty picture, 0 x 0 pixels, as a zero-length file yields.
@@ -38,7 +51,7 @@ class Bitmap {
   // "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です"). The file is read once and closed on every way out; with
   // Loading::OnUse only its headers are read now.
   static Bitmap loadFromFile(const std::filesystem::path& directory, const std::string& name,
-                             Loading loading = Loading::Whole);
+                             const LoadOptions& options = {});
 
   // The same checks on a whole file's bytes already in memory; `name` is used in messages.
   static Bitmap loadFromBytes(std::span<const std::uint8_t> file, const std::string& name);
@@ -51,6 +64,8 @@ class Bitmap {
 
   // True for the picture of a zero-length file.
   bool empty() const { return !content_ && !file_; }
+  // True when the picture names its file instead of holding its content.
+  bool loadedOnUse() const { return file_ != nullptr; }
   // The name given when loading, for messages.
   const std::string& name() const { return name_; }
   // Bytes of the file behind the 14-byte file header; empty for an empty picture and for one

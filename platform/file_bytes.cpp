@@ -16,26 +16,40 @@ constexpr std::size_t kMapAtLeast = 256 * 1024;
 
 }  // namespace
 
-std::shared_ptr<FileBytes> FileBytes::allocate(std::size_t size) {
-  if (size >= kMapAtLeast) {
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p != MAP_FAILED) {
-      return std::shared_ptr<FileBytes>(new FileBytes(static_cast<std::uint8_t*>(p), size, true));
-    }
-  }
-  auto* data = new std::uint8_t[size == 0 ? 1 : size];
+std::shared_ptr<FileBytes> FileBytes::allocate(std::size_t size,
+                                               std::shared_ptr<MemoryBudget> takenFrom) {
+  std::shared_ptr<FileBytes> block;
   try {
-    return std::shared_ptr<FileBytes>(new FileBytes(data, size, false));
+    std::uint8_t* data = nullptr;
+    bool mapped = false;
+    if (size >= kMapAtLeast) {
+      void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+      if (p != MAP_FAILED) {
+        data = static_cast<std::uint8_t*>(p);
+        mapped = true;
+      }
+    }
+    if (!data) data = new std::uint8_t[size == 0 ? 1 : size];
+    try {
+      block.reset(new FileBytes(data, size, mapped));
+    } catch (...) {
+      if (mapped) ::munmap(data, size);
+      else delete[] data;
+      throw;
+    }
   } catch (...) {
-    delete[] data;
+    if (takenFrom) takenFrom->giveBack(size);
     throw;
   }
+  block->takenFrom_ = std::move(takenFrom);
+  return block;
 }
 
 FileBytes::~FileBytes() {
   if (mapped_) ::munmap(data_, size_);
   else delete[] data_;
+  if (takenFrom_) takenFrom_->giveBack(size_);
 }
 
 }  // namespace quintorel

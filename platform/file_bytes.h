@@ -6,12 +6,17 @@
 #include <memory>
 #include <span>
 
+#include "platform/memory_budget.h"
+
 namespace quintorel {
 
 class FileBytes {
  public:
-  // Uninitialised room for `size` bytes. Throws std::bad_alloc when there is none.
-  static std::shared_ptr<FileBytes> allocate(std::size_t size);
+  // Uninitialised room for `size` bytes. Throws std::bad_alloc when there is none. When
+  // `takenFrom` is given, `size` bytes have been taken from it for this block: they go back
+  // when the block is freed, or at once when it cannot be had.
+  static std::shared_ptr<FileBytes> allocate(std::size_t size,
+                                             std::shared_ptr<MemoryBudget> takenFrom = nullptr);
 
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
@@ -27,6 +32,7 @@ class FileBytes {
   std::uint8_t* data_;
   std::size_t size_;
   bool mapped_;  // from mmap (given back with munmap), else from new[]
+  std::shared_ptr<MemoryBudget> takenFrom_;  // holds size_ bytes of it while the block lives
 };
 
 }  // namespace quintorel

@@ -104,9 +104,11 @@ class InjectingOps final : public FileOps {
   int framesAtFailure_ = -1;
 };
 
-class FrameCounter final : public CreationProgress {
+class FrameCounter final : public WorkProgress {
  public:
-  void framesWritten(int written, int) override { written_ = written; }
+  void advanced(WorkStage stage, int done, int) override {
+    if (stage == WorkStage::Writing) written_ = done;
+  }
   int written_ = 0;
 };
 

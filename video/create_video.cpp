@@ -29,6 +29,10 @@ std::string describeEntry(const CompositionList& list, int index) {
   return "entry " + std::to_string(index + 1) + " (" + list.text(index) + ")";
 }
 
+void giveUpWhenCancelled(const WorkProgress* progress) {
+  if (progress && progress->cancelled()) throw Cancelled();
+}
+
 // The list's pictures, taken on the calling thread: the frame threads see only these copies,
 // never the list (which may be a window's).
 std::vector<Bitmap> picturesOf(const CompositionList& list) {
@@ -84,7 +88,7 @@ std::size_t workersFor(const Bitmap& first) {
 // stream format carries a single colour table, entry 0's, and every frame is read with it: a
 // table made per frame would mis-colour all later frames, and a fixed one fits no photograph.
 Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bitmap>& pictures,
-                              std::span<FrameWorker> workers) {
+                              std::span<FrameWorker> workers, WorkProgress* progress) {
   ClipPalette colours;
   // Looking for a clip's own colours ends with its 257th; the threads are told.
   std::atomic<bool> wantDistinct = true;
@@ -103,9 +107,11 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
         ClipPalette::gather(worker.frame, at + 1, distinct, gathered);
       },
       [&](int i, const ClipPalette::FrameColours& gathered) {
+        giveUpWhenCancelled(progress);
         checkEntry(list, pictures, i);
         colours.add(gathered);
         if (!colours.wantsDistinct()) wantDistinct.store(false, std::memory_order_relaxed);
+        if (progress) progress->advanced(WorkStage::Checking, i + 1, static_cast<int>(pictures.size()));
       });
   return colours.palette();
 }
@@ -119,7 +125,7 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
                const CreationSettings& settings) {
   const std::vector<Bitmap> pictures = picturesOf(list);
   std::vector<FrameWorker> workers(workersFor(pictures[0]));
-  const Palette palette = checkAndChoosePalette(list, pictures, workers);
+  const Palette palette = checkAndChoosePalette(list, pictures, workers, settings.progress);
 
   AviFile file = AviFile::open(target, settings.file);
 
@@ -158,9 +164,10 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
                                          kColourCount, settings.dither);
       },
       [&](int i, ConvertedFrame& out) {
+        giveUpWhenCancelled(settings.progress);
         if (!out.converted) throw Error("Could not convert " + describeEntry(list, i));
         file.write(i, std::span<const std::uint8_t>(out.pixels.data(), out.pixels.size()), AVIIF_KEYFRAME);
-        if (settings.progress) settings.progress->framesWritten(i + 1, count);
+        if (settings.progress) settings.progress->advanced(WorkStage::Writing, i + 1, count);
       });
   file.finish();
 }

@@ -5,21 +5,17 @@
 #include <filesystem>
 
 #include "composition/composition_list.h"
+#include "composition/work_progress.h"
 #include "platform/avi_file.h"
 
 namespace quintorel {
 
-// Told after each frame written; lets a front end show progress.
-class CreationProgress {
- public:
-  virtual ~CreationProgress() = default;
-  virtual void framesWritten(int written, int total) = 0;
-};
-
 struct CreationSettings {
   std::int32_t rate = 10;  // frames per second; brought into 1 .. 120
   bool dither = false;     // error diffusion instead of plain nearest-colour mapping
-  CreationProgress* progress = nullptr;
+  // Told of each frame checked and each frame written; a cancellation ends the creation with
+  // Cancelled, leaving the target as it was.
+  WorkProgress* progress = nullptr;
   AviFileOptions file;  // where the writer's system calls go, and its RIFF size limit
 };
 
@@ -27,7 +23,7 @@ struct CreationSettings {
 // before any file is touched when it is empty, or when an entry is an empty picture, cannot be
 // decoded, or differs in size from entry 0. An existing file at `target` is replaced only when
 // the whole clip has been written; on any failure it stays as it was and nothing is left
-// behind. Throws Error with the message to show.
+// behind. Throws Error with the message to show, or Cancelled.
 void createVideo(const CompositionList& list, const std::filesystem::path& target,
                  const CreationSettings& settings);
 

@@ -1,0 +1,70 @@
+// Long work run on a worker thread while the window keeps answering: it repaints, the user's
+// input waits, and a progress box with a cancel button shows once the work has taken half a
+// second.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+
+#include "app/progress_box.h"
+#include "composition/work_progress.h"
+
+class QEventLoop;
+
+namespace quintorel {
+
+class BackgroundWork final : public QObject, public WorkProgress {
+  Q_OBJECT
+ public:
+  // `window` is the progress box's parent; the box shows once the work has run `boxDelay`.
+  BackgroundWork(QWidget* window, std::chrono::milliseconds boxDelay);
+  ~BackgroundWork() override;
+  BackgroundWork(const BackgroundWork&) = delete;
+  BackgroundWork& operator=(const BackgroundWork&) = delete;
+
+  // Runs `work` on a worker thread and returns once it has ended, the event loop running in
+  // the meantime. Rethrows what `work` threw, Cancelled included. Called once, on the UI thread.
+  void run(const std::function<void()>& work);
+
+  // For the work: makes `call` on the UI thread, waits for it and rethrows what it threw. The
+  // widgets are reached only this way.
+  void callOnUiThread(const std::function<void()>& call);
+
+  void advanced(WorkStage stage, int done, int total) override;
+  [[nodiscard]] bool cancelled() const override;
+
+ private slots:
+  // Answers the worker on the UI thread: its call, its progress, its end.
+  void serve();
+
+ private:
+  void ring();
+  void showBox();
+
+  QPointer<QWidget> window_;
+  std::chrono::milliseconds boxDelay_;
+  QEventLoop* loop_ = nullptr;
+  QPointer<ProgressBox> box_;
+  std::atomic<bool> cancelled_ = false;
+  std::atomic<bool> rung_ = false;  // a serve() is on its way
+
+  // Shared with the worker, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable answered_;
+  const std::function<void()>* call_ = nullptr;  // waiting to be made on the UI thread
+  bool callDone_ = false;
+  std::exception_ptr callFailure_;
+  WorkStage stage_ = WorkStage::Adding;
+  int done_ = 0;
+  int total_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace quintorel

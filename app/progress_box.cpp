@@ -1,0 +1,62 @@
+// The progress box of long work.
+#include "app/progress_box.h"
+
+#include <QCoreApplication>
+
+#include "app/form_font.h"
+
+namespace quintorel {
+
+namespace {
+
+QString stageText(WorkStage stage) {
+  switch (stage) {
+    case WorkStage::Adding:
+      return QString::fromUtf8("構成ファイル一覧にビットマップファイルを追加しています");
+    case WorkStage::Checking:
+      return QString::fromUtf8("ビットマップファイルを確認しています");
+    case WorkStage::Writing:
+      return QString::fromUtf8("AVIファイルを作成しています");
+  }
+  return {};
+}
+
+}  // namespace
+
+ProgressBox::ProgressBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("ProgressBox"));
+  setWindowTitle(QCoreApplication::applicationName());
+  setWindowModality(Qt::ApplicationModal);
+  setFont(formFont());
+  setFixedSize(340, 96);
+
+  Label = new QLabel(this);
+  Label->setGeometry(12, 10, 316, 16);
+  Bar = new QProgressBar(this);
+  Bar->setGeometry(12, 32, 316, 20);
+  // The count itself, not a percentage: "120 / 1500".
+  Bar->setFormat(QStringLiteral("%v / %m"));
+  Bar->setRange(0, 0);
+  CancelButton = new QPushButton(QString::fromUtf8("キャンセル"), this);
+  CancelButton->setGeometry(250, 62, 78, 24);
+  CancelButton->setDefault(true);
+  connect(CancelButton, &QPushButton::clicked, this, &ProgressBox::reject);
+}
+
+void ProgressBox::showProgress(WorkStage stage, int done, int total) {
+  if (!cancelling_) Label->setText(stageText(stage));
+  Bar->setRange(0, total);
+  Bar->setValue(done);
+}
+
+void ProgressBox::reject() {
+  if (cancelling_) return;
+  cancelling_ = true;
+  Label->setText(QString::fromUtf8("キャンセルしています"));
+  CancelButton->setEnabled(false);
+  emit cancelRequested();
+}
+
+}  // namespace quintorel

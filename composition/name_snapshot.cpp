@@ -1,0 +1,27 @@
+// Taking a file list's names.
+#include "composition/name_snapshot.h"
+
+#include <utility>
+
+#include "platform/error.h"
+#include "platform/messages.h"
+
+namespace quintorel {
+
+NameSnapshot::NameSnapshot(std::filesystem::path directory, std::vector<std::string> names,
+                           int current)
+    : directory_(std::move(directory)), names_(std::move(names)), current_(current) {}
+
+NameSnapshot::NameSnapshot(const NameList& files)
+    : directory_(files.directory()), current_(files.itemIndex()) {
+  const int n = files.count();
+  names_.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) names_.push_back(files.text(i));
+}
+
+std::string NameSnapshot::text(int index) const {
+  if (index < 0 || index >= count()) throw Error(std::string(messages::kListIndex));
+  return names_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace quintorel
