@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
-# Builds the core's tests that make clips, whose frames are decoded and converted on several
-# threads, with ThreadSanitizer into build-tsan and runs them. Fails on a failing test and on
-# any report, also one from quintorel-cli started by a test.
+# Builds the tests that run work on several threads (the core's that make clips, whose frames
+# are decoded and converted on several threads, and the window's that add and create on a
+# worker thread) with ThreadSanitizer into build-tsan and runs them. Fails on a failing test
+# and on any report, also one from quintorel-cli started by a test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-tsan
-tests=(frames_in_order_test create_video_test clip_palette_test cli_test fault_injection_test)
+tests=(frames_in_order_test create_video_test clip_palette_test cli_test fault_injection_test
+       app/long_work_test)
 
-cmake -S . -B "$dir" -G Ninja -DQUINTOREL_THREAD_SANITIZE=ON -DQUINTOREL_BUILD_APP=OFF \
-  -DQUINTOREL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$dir" --target quintorel-cli "${tests[@]}"
+cmake -S . -B "$dir" -G Ninja -DQUINTOREL_THREAD_SANITIZE=ON -DQUINTOREL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$dir" --target quintorel-cli "${tests[@]##*/}"
 
 reports=$PWD/$dir/sanitizer-reports
 rm -rf "$reports"
 mkdir -p "$reports"
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan:suppressions=$PWD/scripts/tsan-suppressions.txt
+export QT_QPA_PLATFORM=offscreen
 
 status=0
-# Test names are the suites' own; each executable is run whole.
+# Each executable is run whole: GoogleTest's briefly, Qt Test's as they are.
 for t in "${tests[@]}"; do
-  "$dir/tests/$t" --gtest_brief=1 || status=$?
+  case $t in
+    app/*) "$dir/tests/$t" || status=$? ;;
+    *) "$dir/tests/$t" --gtest_brief=1 || status=$? ;;
+  esac
 done
 if compgen -G "$reports/*" >/dev/null; then
   echo "tsan: ThreadSanitizer reports:" >&2

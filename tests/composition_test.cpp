@@ -121,6 +121,26 @@ TEST_F(AddAll, OnADirectoryWithoutFilesAppendsNothingButRefreshes) {
   EXPECT_EQ(status.text, "フレーム数0");
 }
 
+// Cancels once `after` files have been added, and records what it was told.
+struct CancellingProgress final : WorkProgress {
+  explicit CancellingProgress(int after) : after(after) {}
+  void advanced(WorkStage stage, int done, int total) override {
+    EXPECT_EQ(stage, WorkStage::Adding);
+    steps.push_back(std::to_string(done) + "/" + std::to_string(total));
+  }
+  bool cancelled() const override { return static_cast<int>(steps.size()) >= after; }
+  int after;
+  std::vector<std::string> steps;
+};
+
+TEST_F(AddAll, TellsEachFileAndWhenCancelledKeepsWhatItAddedAndCounts) {
+  CancellingProgress progress(2);
+  addAll(DirectoryFileList(dir.path()), list, status, {}, &progress);
+  EXPECT_EQ(progress.steps, (std::vector<std::string>{"1/3", "2/3"}));
+  EXPECT_EQ(names(list), (std::vector<std::string>{"A.bmp", "b.bmp"}));
+  EXPECT_EQ(status.text, "フレーム数2");
+}
+
 TEST(AddAllFailure, StopsAtTheFirstBadFileKeepingWhatCameBeforeAndTheOldCount) {
   TempDir dir;
   test::writeSolidBmp(dir / "a.bmp", 2, 2, 0);

@@ -218,6 +218,61 @@ INSTANTIATE_TEST_SUITE_P(
                     messages::cannotOpenFile("b.bmp")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Records each stage's steps, and cancels at a given step of a given stage.
+struct StageRecorder final : WorkProgress {
+  void advanced(WorkStage stage, int done, int total) override {
+    steps.push_back({stage, done, total});
+    if (stage == cancelStage && done == cancelAt) cancelling = true;
+  }
+  bool cancelled() const override { return cancelling; }
+
+  struct Step {
+    WorkStage stage;
+    int done, total;
+    bool operator==(const Step&) const = default;
+  };
+  std::vector<Step> steps;
+  WorkStage cancelStage = WorkStage::Adding;
+  int cancelAt = -1;
+  bool cancelling = false;
+};
+
+TEST_F(CreateVideo, TellsEveryFrameCheckedThenEveryFrameWritten) {
+  for (int i = 0; i < 3; ++i) addSolid("f" + std::to_string(i) + ".bmp", 8, 8);
+  StageRecorder progress;
+  CreationSettings settings;
+  settings.progress = &progress;
+  createVideo(list, clip(), settings);
+  using Step = StageRecorder::Step;
+  EXPECT_EQ(progress.steps, (std::vector<Step>{{WorkStage::Checking, 1, 3},
+                                                {WorkStage::Checking, 2, 3},
+                                                {WorkStage::Checking, 3, 3},
+                                                {WorkStage::Writing, 1, 3},
+                                                {WorkStage::Writing, 2, 3},
+                                                {WorkStage::Writing, 3, 3}}));
+}
+
+// A cancelled creation is no failure: it ends with Cancelled, the old clip as it was and no
+// temporary file, whichever stage it was in.
+TEST_F(CreateVideo, CancellingLeavesTheExistingFileAndNoTemporaryFile) {
+  for (const WorkStage stage : {WorkStage::Checking, WorkStage::Writing}) {
+    SCOPED_TRACE(static_cast<int>(stage));
+    const std::string old = "an older clip";
+    test::writeFile(clip(), old);
+    list = EntryList();
+    for (int i = 0; i < 6; ++i) addSolid("f" + std::to_string(i) + ".bmp", 320, 240);
+    StageRecorder progress;
+    progress.cancelStage = stage;
+    progress.cancelAt = 3;
+    CreationSettings settings;
+    settings.progress = &progress;
+    EXPECT_THROW(createVideo(list, clip(), settings), Cancelled);
+    EXPECT_EQ(progress.steps.back(), (StageRecorder::Step{stage, 3, 6}));
+    EXPECT_EQ(test::readFile(clip()), std::vector<std::uint8_t>(old.begin(), old.end()));
+    EXPECT_EQ(test::filesIn(out.path()), std::vector<std::string>{"clip.avi"});
+  }
+}
+
 TEST_F(CreateVideo, AFileThatCannotBeCreatedIsAnErrorNamingItAndTheReason) {
   addSolid("a.bmp", 4, 4);
   const auto target = out.path() / "missing" / "clip.avi";
