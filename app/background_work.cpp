@@ -4,6 +4,8 @@
 // just the call of serve() that tells the UI thread to look.
 #include "app/background_work.h"
 
+#include <pthread.h>
+
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
@@ -33,6 +35,8 @@ void BackgroundWork::run(const std::function<void()>& work) {
 
   std::exception_ptr failure;
   std::thread worker([this, &work, &failure] {
+    // Named so that top, a debugger or a benchmark tells it from the UI thread.
+    ::pthread_setname_np(::pthread_self(), "quintorel-work");
     try {
       work();
     } catch (...) {
