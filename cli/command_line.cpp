@@ -26,8 +26,9 @@ std::string usageText() {
          "  -r, --rate RATE      frames per second, 1 to 120 (default 10)\n"
          "  -o, --output OUTPUT  the AVI file to write (\".avi\" is added to a name without extension)\n"
          "      --dither         diffuse the colour error instead of mapping to the nearest colour\n"
-         "      --help           show this text\n"
-         "      --version        show the version\n";
+         "  -h, --help           show this text\n"
+         "      --version        show the version\n"
+         "      --               every later argument is an INPUT, even one beginning with \"-\"\n";
 }
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {

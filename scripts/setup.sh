@@ -10,6 +10,7 @@ packages=(
   libimagequant-dev
   ffmpeg mediainfo gstreamer1.0-tools gstreamer1.0-plugins-good imagemagick
   xvfb xauth openbox clang-14 libclang-rt-14-dev
+  desktop-file-utils appstream man-db
   "$@"
 )
 
