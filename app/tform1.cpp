@@ -13,6 +13,7 @@
 #include "app/guarded.h"
 #include "app/hint_tracker.h"
 #include "app/speed_button.h"
+#include "composition/move_entry.h"
 #include "composition/operations.h"
 
 namespace quintorel {
@@ -53,6 +54,7 @@ TForm1::TForm1(QWidget* parent)
   move(202, 232);
 
   createControls();
+  createPopupMenu();
   linkBrowser();
   connectEvents();
   FormCreate(this);
@@ -68,7 +70,7 @@ void TForm1::createControls() {
   filelistbox1->setGeometry(8, 136, 145, 121);
 
   GroupBox2 = makeGroupBox(this, "構成ファイル一覧", {168, 64, 185, 265});
-  BitmapListBox = new ListBox(GroupBox2, 12);
+  BitmapListBox = new CompositionListBox(GroupBox2);
   BitmapListBox->setGeometry(8, 16, 169, 241);
 
   GroupBox3 = makeGroupBox(this, "ビットマップイメージ", {352, 64, 145, 153});
@@ -151,6 +153,17 @@ void TForm1::createControls() {
   DriveComboBox1->setFocus();
 }
 
+void TForm1::createPopupMenu() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  MoveUpItem = PopupMenu1->addAction(QString::fromUtf8("上へ移動"));
+  MoveDownItem = PopupMenu1->addAction(QString::fromUtf8("下へ移動"));
+  DeleteItem = PopupMenu1->addAction(QString::fromUtf8("削除"));
+  connect(MoveUpItem, &QAction::triggered, this, [this] { MoveUpItemClick(MoveUpItem); });
+  connect(MoveDownItem, &QAction::triggered, this, [this] { MoveDownItemClick(MoveDownItem); });
+  connect(DeleteItem, &QAction::triggered, this, [this] { DeleteItemClick(DeleteItem); });
+}
+
 void TForm1::linkBrowser() {
   DirectoryListBox1->setFileList(filelistbox1);
   connect(DirectoryListBox1, &DirectoryListBox::directoryChanged, this,
@@ -166,8 +179,7 @@ void TForm1::linkBrowser() {
 
 void TForm1::connectEvents() {
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
-  connect(BitmapListBox, &QAbstractItemView::clicked, this,
-          [this] { BitmapListBoxClick(BitmapListBox); });
+  connect(BitmapListBox, &ListBox::click, this, [this] { BitmapListBoxClick(BitmapListBox); });
   connect(BitmapListBox, &ListBox::selectionMovedByKey, this,
           [this] { BitmapListBoxClick(BitmapListBox); });
   connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
@@ -175,6 +187,15 @@ void TForm1::connectEvents() {
   connect(filelistbox1, &ListBox::dblClick, this, [this] { filelistbox1DblClick(filelistbox1); });
   connect(BitmapListBox, &ListBox::dblClick, this,
           [this] { BitmapListBoxDblClick(BitmapListBox); });
+  connect(BitmapListBox, &CompositionListBox::moveKey, this, [this](int offset) {
+    if (offset < 0) {
+      MoveUpItemClick(BitmapListBox);
+    } else {
+      MoveDownItemClick(BitmapListBox);
+    }
+  });
+  connect(BitmapListBox, &CompositionListBox::contextPopup, this,
+          [this](const QPoint& at) { BitmapListBoxContextPopup(BitmapListBox, at); });
   connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(CheckBox1); });
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
@@ -235,6 +256,26 @@ void TForm1::SpeedButton4Click(QObject*) {
     AboutBox->raise();
     AboutBox->activateWindow();
   });
+}
+
+void TForm1::BitmapListBoxContextPopup(QObject*, const QPoint& globalPos) {
+  guarded([&] {
+    MoveUpItem->setEnabled(canMoveSelected(*composition_, -1));
+    MoveDownItem->setEnabled(canMoveSelected(*composition_, 1));
+    PopupMenu1->popup(globalPos);
+  });
+}
+
+void TForm1::MoveUpItemClick(QObject*) {
+  guarded([this] { moveSelected(*composition_, -1, *frameCount_); });
+}
+
+void TForm1::MoveDownItemClick(QObject*) {
+  guarded([this] { moveSelected(*composition_, 1, *frameCount_); });
+}
+
+void TForm1::DeleteItemClick(QObject*) {
+  guarded([this] { removeSelected(*composition_, *frameCount_); });
 }
 
 }  // namespace quintorel

@@ -25,6 +25,7 @@ using quintorel::test::clickItem;
 using quintorel::test::doubleClickItem;
 using quintorel::test::ErrorBoxRecorder;
 using quintorel::test::itemTexts;
+using quintorel::test::previewColour;
 using quintorel::test::writeSolidBmp;
 
 namespace {
@@ -41,27 +42,10 @@ class MainWindowTest : public QObject {
   std::filesystem::path startDirectory_;
   std::unique_ptr<quintorel::test::TempDir> dir_;
 
-  // Makes the two windows as start-up does, in `directory`, and shows the main window.
-  TForm1* open(const std::filesystem::path& directory) {
-    std::filesystem::current_path(directory);
-    Form1 = new TForm1;
-    AboutBox = new TAboutBox(Form1);
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1)) qFatal("the main window was never shown");
-    return Form1;
-  }
-  TForm1* open() { return open(dir_->path()); }
+  void open() { quintorel::test::openWindows(dir_->path()); }
 
   QString panel(int index) const { return Form1->StatusBar1->panel(index)->text(); }
-  QRgb previewColour() const { return Form1->BitmapImage->grab().toImage().pixel(2, 2) & 0xFFFFFF; }
   void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
-  // Five 8 x 8 pictures of different colours, c1.bmp .. c5.bmp.
-  void writeFiveColours() {
-    const QRgb colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
-    for (int i = 0; i < 5; ++i)
-      writeSolidBmp(*dir_ / ("c" + std::to_string(i + 1) + ".bmp"), 8, 8, colours[i]);
-  }
 
  private slots:
   void initTestCase() {
@@ -187,7 +171,7 @@ class MainWindowTest : public QObject {
   }
 
   void deleteButtonRemovesTheSelectedEntry() {
-    writeFiveColours();
+    quintorel::test::writeFiveColours(dir_->path());
     open();
     click(Form1->SpeedButton1);
     clickItem(Form1->BitmapListBox, 2);
@@ -212,7 +196,7 @@ class MainWindowTest : public QObject {
   }
 
   void doubleClickOnAnEntryShowsThenRemovesIt() {
-    writeFiveColours();
+    quintorel::test::writeFiveColours(dir_->path());
     open();
     click(Form1->SpeedButton1);
     doubleClickItem(Form1->BitmapListBox, 1);
@@ -227,7 +211,7 @@ class MainWindowTest : public QObject {
   }
 
   void arrowKeysShowTheEntry() {
-    writeFiveColours();
+    quintorel::test::writeFiveColours(dir_->path());
     open();
     click(Form1->SpeedButton1);
     clickItem(Form1->BitmapListBox, 0);
