@@ -175,6 +175,8 @@ void TForm1::linkBrowser() {
       DriveComboBox1->showDirectory(DirectoryListBox1->directory());
   });
   guarded([this] { DirectoryListBox1->setDirectory(std::filesystem::current_path()); });
+  SaveAVIDialog.setStartDirectory(
+      [this] { return QFile::decodeName(DirectoryListBox1->directory().c_str()); });
 }
 
 void TForm1::connectEvents() {
