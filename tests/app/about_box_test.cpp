@@ -54,6 +54,16 @@ class AboutBoxTest : public QObject {
     QVERIFY(!AboutBox->isVisible());  // made hidden
   }
 
+  void titleBarShowsNoIcon() {
+    // The application's icon is the one a window without an icon of its own takes.
+    QVERIFY(!QApplication::windowIcon().isNull());
+    const QImage icon = AboutBox->windowIcon().pixmap(16, 16).toImage();
+    QVERIFY(!icon.isNull());
+    for (int y = 0; y < icon.height(); ++y) {
+      for (int x = 0; x < icon.width(); ++x) QCOMPARE(qAlpha(icon.pixel(x, y)), 0);
+    }
+  }
+
   void firstShowingCentresThenTheBoxStaysWhereItWasLeft() {
     showBox();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
