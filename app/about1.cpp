@@ -100,7 +100,10 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 
 void TAboutBox::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) OKButton->setFocus();
+  // Qt reports the activation before it takes the focus from the window left behind: with
+  // that reason its focused control knows the window, not the user, took the focus away.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    OKButton->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 }  // namespace quintorel

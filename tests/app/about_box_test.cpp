@@ -112,6 +112,15 @@ class AboutBoxTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), AboutBox->OKButton);
   }
 
+  void showingTheBoxLeavesTheRateFieldAsTyped() {
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->SpinEdit1->setFocus();
+    QTRY_VERIFY(Form1->SpinEdit1->hasFocus());
+    Form1->SpinEdit1->setText("500");
+    showBox();
+    QCOMPARE(Form1->SpinEdit1->text(), QString("500"));
+  }
+
   void mainWindowStaysUsable() {
     showBox();
     QVERIFY(!AboutBox->isModal());
