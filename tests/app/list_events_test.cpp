@@ -5,12 +5,9 @@
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
-#include <memory>
 
-#include "app/application_setup.h"
 #include "app/tform1.h"
 #include "tests/app/support/window_test.h"
-#include "tests/support/temp_dir.h"
 
 using quintorel::Form1;
 using quintorel::test::clickItem;
@@ -55,14 +52,13 @@ class ListEventsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::filesystem::path startDirectory_;
-  std::unique_ptr<quintorel::test::TempDir> dir_;
+  quintorel::test::WindowFixture fixture_;
 
   // The five colour frames in both lists, nothing selected in the composition list, and the
   // panel cleared so that a refresh shows.
   void openWithFiveEntries() {
-    quintorel::test::writeFiveColours(dir_->path());
-    quintorel::test::openWindows(dir_->path());
+    quintorel::test::writeFiveColours(fixture_.dir());
+    quintorel::test::openWindows(fixture_.dir());
     QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
     QCOMPARE(itemTexts(Form1->BitmapListBox), kFive);
     Form1->StatusBar1->panel(0)->clear();
@@ -71,20 +67,9 @@ class ListEventsTest : public QObject {
   int selectedRow() const { return Form1->BitmapListBox->itemIndex(); }
 
  private slots:
-  void initTestCase() {
-    quintorel::test::dropPlatformNoise();
-    quintorel::setUpApplication(*qApp);
-    startDirectory_ = std::filesystem::current_path();
-  }
-
-  void init() { dir_ = std::make_unique<quintorel::test::TempDir>(); }
-
-  void cleanup() {
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    quintorel::test::destroyWindows();
-    std::filesystem::current_path(startDirectory_);
-    dir_.reset();
-  }
+  void initTestCase() { fixture_.initTestCase(); }
+  void init() { fixture_.init(); }
+  void cleanup() { fixture_.cleanup(); }
 
   void releaseOnAnotherEntryShowsThatEntry() {
     openWithFiveEntries();

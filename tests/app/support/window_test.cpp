@@ -2,12 +2,14 @@
 #include "tests/app/support/window_test.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
 
 #include "app/about1.h"
+#include "app/application_setup.h"
 #include "app/tform1.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/outside_tool.h"
@@ -45,6 +47,21 @@ void openWindows(const std::filesystem::path& directory) {
 }
 
 QRgb previewColour() { return Form1->BitmapImage->grab().toImage().pixel(2, 2) & 0xFFFFFF; }
+
+void WindowFixture::initTestCase() {
+  dropPlatformNoise();
+  setUpApplication(*qApp);
+  startDirectory_ = std::filesystem::current_path();
+}
+
+void WindowFixture::init() { dir_ = std::make_unique<TempDir>(); }
+
+void WindowFixture::cleanup() {
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  destroyWindows();
+  std::filesystem::current_path(startDirectory_);
+  dir_.reset();
+}
 
 void destroyWindows() {
   delete Form1;

@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/error_box.h"
+#include "tests/support/temp_dir.h"
 
 namespace quintorel::test {
 
@@ -26,6 +28,22 @@ class ErrorBoxRecorder {
 
  private:
   ErrorBoxHook previous_;
+};
+
+// What a test of the main window does around each of its tests, called from the slots of the
+// same names: the application set up once, a fresh current directory for each test, and the
+// windows (with any pop-up menu) and that directory gone afterwards.
+class WindowFixture {
+ public:
+  void initTestCase();
+  void init();
+  void cleanup();
+  // The test's directory, current while the test runs.
+  const std::filesystem::path& dir() const { return dir_->path(); }
+
+ private:
+  std::filesystem::path startDirectory_;
+  std::unique_ptr<TempDir> dir_;
 };
 
 // Keeps the offscreen platform's notes about what it cannot do (raise, size hints) out of
