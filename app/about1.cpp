@@ -2,7 +2,9 @@
 #include "app/about1.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <algorithm>
 #include <utility>
@@ -17,6 +19,14 @@ TAboutBox* AboutBox = nullptr;
 
 namespace {
 
+// Qt gives a window without an icon of its own the application's, and one without any at all
+// the window manager's; a blank icon is drawn as nothing where the title bar shows icons.
+QIcon blankIcon() {
+  QPixmap blank(16, 16);
+  blank.fill(Qt::transparent);
+  return QIcon(blank);
+}
+
 QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
   auto* label = new QLabel(caption, parent);
   label->move(left, top);
@@ -30,6 +40,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報"));
+  setWindowIcon(blankIcon());
   setFont(formFont());
   setFixedSize(294, 149);
   setModal(false);
@@ -89,7 +100,10 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 
 void TAboutBox::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) OKButton->setFocus();
+  // Qt reports the activation before it takes the focus from the window left behind: with
+  // that reason its focused control knows the window, not the user, took the focus away.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    OKButton->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 }  // namespace quintorel

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 namespace quintorel {
@@ -61,7 +62,29 @@ int ListBox::itemIndex() const {
   return chosen.isEmpty() ? -1 : row(chosen.front());
 }
 
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+  // Qt lets Ctrl with a click or Space take the selection off the selected item; here every
+  // change selects the item it concerns.
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  if (command == QItemSelectionModel::NoUpdate || !index.isValid())
+    return QItemSelectionModel::NoUpdate;
+  return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  QListWidget::mousePressEvent(event);
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  QListWidget::mouseReleaseEvent(event);
+  if (itemIndex() >= 0) emit click();
+}
+
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
   QListWidget::mouseDoubleClickEvent(event);
   emit dblClick();
 }

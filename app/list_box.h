@@ -1,5 +1,7 @@
 // A list box as the windows use it: fixed item height, one selected item at most, items
 // that keep the name's bytes behind the text they show, and the events the handlers need.
+// Only the left button selects and acts, and the user can move the selection but never take
+// it away.
 #pragma once
 
 #include <QListWidget>
@@ -21,8 +23,11 @@ class ListBox : public QListWidget {
   [[nodiscard]] int itemIndex() const;
 
  signals:
-  // A double-click anywhere in the list, after Qt has handled it as a press when it fell
-  // on another item than the press before.
+  // A release of the left button that leaves an item selected, wherever the press was: Qt
+  // moves the selection while the button is held.
+  void click();
+  // A double-click of the left button anywhere in the list, after Qt has handled it as a
+  // press when it fell on another item than the press before.
   void dblClick();
   // Enter or Return.
   void enterPressed();
@@ -30,6 +35,10 @@ class ListBox : public QListWidget {
   void selectionMovedByKey();
 
  protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "composition/vector_move.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -48,6 +49,21 @@ void ListBoxComposition::remove(int index) {
   pictures_.erase(pictures_.begin() + index);
   // Qt would move the selection to a neighbour; the system list box leaves none.
   if (wasSelected) {
+    box_.clearSelection();
+    box_.setCurrentRow(-1);
+  }
+}
+
+void ListBoxComposition::move(int from, int to) {
+  checkIndex(from);
+  checkIndex(to);
+  QListWidgetItem* chosen = box_.itemIndex() >= 0 ? box_.item(box_.itemIndex()) : nullptr;
+  box_.insertItem(to, box_.takeItem(from));
+  moveElement(pictures_, from, to);
+  // Taking a row out lets Qt move the selection to a neighbour; it goes back to its entry.
+  if (chosen) {
+    box_.setCurrentItem(chosen);
+  } else {
     box_.clearSelection();
     box_.setCurrentRow(-1);
   }

@@ -18,6 +18,7 @@ class ListBoxComposition final : public CompositionList {
   const Bitmap& object(int index) const override;
   void append(const std::string& text, Bitmap picture) override;
   void remove(int index) override;
+  void move(int from, int to) override;
   bool selected(int index) const override;
   int itemIndex() const override { return box_.itemIndex(); }
 

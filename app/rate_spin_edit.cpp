@@ -2,6 +2,7 @@
 #include "app/rate_spin_edit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -20,6 +21,8 @@ RateSpinEdit::RateSpinEdit(QWidget* parent, std::int32_t minValue, std::int32_t 
   // A plain QAbstractSpinBox never rewrites its text by itself; only this class does.
   setValue(value);
   setAccelerated(false);
+  // Asks an input method for plain digits; what one commits is checked all the same.
+  setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 }
 
 std::int32_t RateSpinEdit::value() const {
@@ -54,24 +57,46 @@ void RateSpinEdit::keyPressEvent(QKeyEvent* event) {
       break;
   }
   const QString typed = event->text();
-  if (!typed.isEmpty() && typed.front() >= u' ' && typed.front() != QChar(0x7F)) {
-    const QString decimal = QLocale().decimalPoint();
-    const bool allowed = std::all_of(typed.begin(), typed.end(), [&](QChar c) {
-      return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || decimal.contains(c);
-    });
-    if (!allowed) {
-      beep_();
-      return;
-    }
+  if (!typed.isEmpty() && typed.front() >= u' ' && typed.front() != QChar(0x7F) &&
+      !accepted(typed)) {
+    beep_();
+    return;
   }
   QAbstractSpinBox::keyPressEvent(event);
 }
 
+bool RateSpinEdit::event(QEvent* event) {
+  // QAbstractSpinBox hands an input method's text to its line edit here, not through
+  // inputMethodEvent(). A commit is taken whole or refused whole, like one key; refused, it
+  // still ends the composition, so that none of the input method's text stays in the field.
+  if (event->type() == QEvent::InputMethod) {
+    const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
+    if (!committed.isEmpty() && !accepted(committed)) {
+      beep_();
+      QInputMethodEvent ended;
+      return QAbstractSpinBox::event(&ended);
+    }
+  }
+  return QAbstractSpinBox::event(event);
+}
+
+bool RateSpinEdit::accepted(const QString& text) {
+  const QString decimal = QLocale().decimalPoint();
+  return std::all_of(text.begin(), text.end(), [&](QChar c) {
+    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || decimal.contains(c);
+  });
+}
+
 void RateSpinEdit::focusOutEvent(QFocusEvent* event) {
+  // The focus leaves for another control only: a window that loses its activation (to the
+  // save dialog, another program) or a pop-up menu keeps the field's focus for its return.
   // Only a number outside the range is rewritten; any other text stays as typed and still
   // reads as the minimum.
-  const std::int32_t typed = value();
-  if (clamped(typed) != typed) setValue(clamped(typed));
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+    const std::int32_t typed = value();
+    if (clamped(typed) != typed) setValue(clamped(typed));
+  }
   QAbstractSpinBox::focusOutEvent(event);
 }
 

@@ -1,6 +1,7 @@
 // The rate field SpinEdit1: an edit with up and down buttons whose value is its text read as
-// a whole number. The text is brought into range only when stepped or left, so a number
-// typed just before the create button is clicked is read as typed.
+// a whole number. The text is brought into range only when stepped or when the focus moves to
+// another control, so a number typed just before the create button is clicked is read as
+// typed, also once the save dialog has taken the window's activation.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -28,12 +29,15 @@ class RateSpinEdit : public QAbstractSpinBox {
   void stepBy(int steps) override;
 
  protected:
+  bool event(QEvent* event) override;
   StepEnabled stepEnabled() const override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
   std::int32_t clamped(std::int64_t value) const;
+  // Whether typing `text` is let through: digits, signs, the decimal separator.
+  static bool accepted(const QString& text);
 
   std::int32_t minValue_;
   std::int32_t maxValue_;

@@ -15,6 +15,7 @@
 #include "app/speed_button.h"
 #include "app/ui_thread_list.h"
 #include "composition/entry_list.h"
+#include "composition/move_entry.h"
 #include "composition/name_snapshot.h"
 #include "composition/operations.h"
 #include "composition/picture_memory_budget.h"
@@ -58,6 +59,7 @@ TForm1::TForm1(QWidget* parent)
   move(202, 232);
 
   createControls();
+  createPopupMenu();
   linkBrowser();
   connectEvents();
   FormCreate(this);
@@ -73,7 +75,7 @@ void TForm1::createControls() {
   filelistbox1->setGeometry(8, 136, 145, 121);
 
   GroupBox2 = makeGroupBox(this, "構成ファイル一覧", {168, 64, 185, 265});
-  BitmapListBox = new ListBox(GroupBox2, 12);
+  BitmapListBox = new CompositionListBox(GroupBox2);
   BitmapListBox->setGeometry(8, 16, 169, 241);
 
   GroupBox3 = makeGroupBox(this, "ビットマップイメージ", {352, 64, 145, 153});
@@ -156,6 +158,17 @@ void TForm1::createControls() {
   DriveComboBox1->setFocus();
 }
 
+void TForm1::createPopupMenu() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  MoveUpItem = PopupMenu1->addAction(QString::fromUtf8("上へ移動"));
+  MoveDownItem = PopupMenu1->addAction(QString::fromUtf8("下へ移動"));
+  DeleteItem = PopupMenu1->addAction(QString::fromUtf8("削除"));
+  connect(MoveUpItem, &QAction::triggered, this, [this] { MoveUpItemClick(MoveUpItem); });
+  connect(MoveDownItem, &QAction::triggered, this, [this] { MoveDownItemClick(MoveDownItem); });
+  connect(DeleteItem, &QAction::triggered, this, [this] { DeleteItemClick(DeleteItem); });
+}
+
 void TForm1::linkBrowser() {
   DirectoryListBox1->setFileList(filelistbox1);
   connect(DirectoryListBox1, &DirectoryListBox::directoryChanged, this,
@@ -167,12 +180,13 @@ void TForm1::linkBrowser() {
       DriveComboBox1->showDirectory(DirectoryListBox1->directory());
   });
   guarded([this] { DirectoryListBox1->setDirectory(std::filesystem::current_path()); });
+  SaveAVIDialog.setStartDirectory(
+      [this] { return QFile::decodeName(DirectoryListBox1->directory().c_str()); });
 }
 
 void TForm1::connectEvents() {
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
-  connect(BitmapListBox, &QAbstractItemView::clicked, this,
-          [this] { BitmapListBoxClick(BitmapListBox); });
+  connect(BitmapListBox, &ListBox::click, this, [this] { BitmapListBoxClick(BitmapListBox); });
   connect(BitmapListBox, &ListBox::selectionMovedByKey, this,
           [this] { BitmapListBoxClick(BitmapListBox); });
   connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
@@ -180,6 +194,15 @@ void TForm1::connectEvents() {
   connect(filelistbox1, &ListBox::dblClick, this, [this] { filelistbox1DblClick(filelistbox1); });
   connect(BitmapListBox, &ListBox::dblClick, this,
           [this] { BitmapListBoxDblClick(BitmapListBox); });
+  connect(BitmapListBox, &CompositionListBox::moveKey, this, [this](int offset) {
+    if (offset < 0) {
+      MoveUpItemClick(BitmapListBox);
+    } else {
+      MoveDownItemClick(BitmapListBox);
+    }
+  });
+  connect(BitmapListBox, &CompositionListBox::contextPopup, this,
+          [this](const QPoint& at) { BitmapListBoxContextPopup(BitmapListBox, at); });
   connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(CheckBox1); });
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
@@ -266,6 +289,26 @@ void TForm1::SpeedButton4Click(QObject*) {
     AboutBox->raise();
     AboutBox->activateWindow();
   });
+}
+
+void TForm1::BitmapListBoxContextPopup(QObject*, const QPoint& globalPos) {
+  guarded([&] {
+    MoveUpItem->setEnabled(canMoveSelected(*composition_, -1));
+    MoveDownItem->setEnabled(canMoveSelected(*composition_, 1));
+    PopupMenu1->popup(globalPos);
+  });
+}
+
+void TForm1::MoveUpItemClick(QObject*) {
+  guarded([this] { moveSelected(*composition_, -1, *frameCount_); });
+}
+
+void TForm1::MoveDownItemClick(QObject*) {
+  guarded([this] { moveSelected(*composition_, 1, *frameCount_); });
+}
+
+void TForm1::DeleteItemClick(QObject*) {
+  guarded([this] { removeSelected(*composition_, *frameCount_); });
 }
 
 }  // namespace quintorel

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 #include <QWidget>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "app/background_work.h"
+#include "app/composition_list_box.h"
 #include "app/directory_list_box.h"
 #include "app/drive_combo_box.h"
 #include "app/file_list_box.h"
@@ -40,7 +42,7 @@ class TForm1 : public QWidget {
   DirectoryListBox* DirectoryListBox1;
   FileListBox* filelistbox1;
   QGroupBox* GroupBox2;
-  ListBox* BitmapListBox;
+  CompositionListBox* BitmapListBox;
   QGroupBox* GroupBox3;
   PreviewBox* BitmapImage;
   QCheckBox* CheckBox1;
@@ -56,6 +58,11 @@ class TForm1 : public QWidget {
   QGroupBox* GroupBox4;
   RateSpinEdit* SpinEdit1;
   QLabel* Label1;
+  // The composition list's menu, opened by a right-click on an entry.
+  QMenu* PopupMenu1;
+  QAction* MoveUpItem;
+  QAction* MoveDownItem;
+  QAction* DeleteItem;
 
   // The handlers. Each ignores its sender and shows any error in the error box.
   void SpeedButton1Click(QObject* sender);
@@ -69,6 +76,12 @@ class TForm1 : public QWidget {
   void CheckBox1Click(QObject* sender);
   void SpeedButton5Click(QObject* sender);
   void SpeedButton4Click(QObject* sender);
+  // The menu of BitmapListBox and its items; Ctrl+Up and Ctrl+Down in the list run the two
+  // moves as well.
+  void BitmapListBoxContextPopup(QObject* sender, const QPoint& globalPos);
+  void MoveUpItemClick(QObject* sender);
+  void MoveDownItemClick(QObject* sender);
+  void DeleteItemClick(QObject* sender);
 
   // What every creation starts from; the rate is read from SpinEdit1 at each creation. Tests
   // route the writer's system calls through here.
@@ -82,6 +95,7 @@ class TForm1 : public QWidget {
 
  private:
   void createControls();
+  void createPopupMenu();
   void linkBrowser();
   void connectEvents();
   // Runs `add` off the UI thread (see BackgroundWork) on the file list's names as they are

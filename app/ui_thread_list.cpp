@@ -37,6 +37,10 @@ void UiThreadList::remove(int index) {
   work_.callOnUiThread([&] { list_.remove(index); });
 }
 
+void UiThreadList::move(int from, int to) {
+  work_.callOnUiThread([&] { list_.move(from, to); });
+}
+
 bool UiThreadList::selected(int index) const {
   return onUiThread(work_, [&] { return list_.selected(index); });
 }

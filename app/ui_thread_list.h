@@ -17,6 +17,7 @@ class UiThreadList final : public CompositionList {
   const Bitmap& object(int index) const override;
   void append(const std::string& text, Bitmap picture) override;
   void remove(int index) override;
+  void move(int from, int to) override;
   bool selected(int index) const override;
   int itemIndex() const override;
 

@@ -21,6 +21,9 @@ class CompositionList {
   // Deletes the entry at `index`, releasing its picture. Removing the selected entry leaves
   // no entry selected.
   virtual void remove(int index) = 0;
+  // Moves the entry at `from` to position `to`, the entries between closing up; whichever
+  // entry was selected stays selected. Both must be positions of entries (list-index error).
+  virtual void move(int from, int to) = 0;
   virtual bool selected(int index) const = 0;
   // The current entry, or -1 when there is none.
   virtual int itemIndex() const = 0;

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "composition/vector_move.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -40,6 +41,19 @@ void EntryList::remove(int index) {
   entries_.erase(entries_.begin() + index);
   if (selected_ == index) selected_ = -1;
   else if (selected_ > index) --selected_;
+}
+
+void EntryList::move(int from, int to) {
+  checkIndex(from);
+  checkIndex(to);
+  moveElement(entries_, from, to);
+  if (selected_ == from) {
+    selected_ = to;
+  } else if (from < selected_ && selected_ <= to) {
+    --selected_;
+  } else if (to <= selected_ && selected_ < from) {
+    ++selected_;
+  }
 }
 
 void EntryList::select(int index) {

@@ -25,6 +25,7 @@ class EntryList final : public CompositionList {
   const Bitmap& object(int index) const override;
   void append(const std::string& text, Bitmap picture) override;
   void remove(int index) override;
+  void move(int from, int to) override;
   bool selected(int index) const override { return index >= 0 && index == selected_; }
   int itemIndex() const override { return selected_; }
 

@@ -2,12 +2,16 @@
 #include "platform/replacing_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <random>
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "platform/link_target.h"
 
 namespace quintorel {
 namespace {
@@ -49,15 +53,31 @@ constexpr std::size_t kMaxStemBytes = 200;
 // all of it at the end.
 constexpr std::uint64_t kWritebackStretch = 8 << 20;
 
+// The new file `fd` takes over what the file at `replaced` had of its own: its permission bits
+// and its group. Neither is a reason to fail: only a member of the group may give a file to
+// it, and some file systems keep no permissions, which leaves both files alike anyway.
+void carryOverAttributes(int fd, const std::filesystem::path& replaced) {
+  struct stat status {};
+  if (::stat(replaced.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  // The group first: a change of group clears the set-group-ID bit the mode may carry.
+  if (::fchown(fd, static_cast<uid_t>(-1), status.st_gid) != 0) {
+    // Kept by the user's own group.
+  }
+  if (::fchmod(fd, status.st_mode & 07777) != 0) {
+    // Left with the permissions of a new file.
+  }
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::filesystem::path target, FileOps& ops)
-    : ops_(&ops), target_(std::move(target)) {
-  std::string stem = target_.filename().string().substr(0, kMaxStemBytes);
+    : ops_(&ops), target_(std::move(target)), destination_(followLinks(target_)) {
+  std::string stem = destination_.filename().string().substr(0, kMaxStemBytes);
   // A clash with a leftover of another writer is possible, if unlikely: draw another name.
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::filesystem::path candidate = target_.parent_path() / ("." + stem + "." + uniqueSuffix() + ".tmp");
+    std::filesystem::path candidate =
+        destination_.parent_path() / ("." + stem + "." + uniqueSuffix() + ".tmp");
     int fd;
     do {
       fd = ops_->open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -76,6 +96,7 @@ ReplacingFile::ReplacingFile(std::filesystem::path target, FileOps& ops)
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
     : ops_(other.ops_),
       target_(std::move(other.target_)),
+      destination_(std::move(other.destination_)),
       temporary_(std::move(other.temporary_)),
       fd_(std::exchange(other.fd_, -1)),
       present_(std::exchange(other.present_, false)),
@@ -87,6 +108,7 @@ ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
     discard();
     ops_ = other.ops_;
     target_ = std::move(other.target_);
+    destination_ = std::move(other.destination_);
     temporary_ = std::move(other.temporary_);
     fd_ = std::exchange(other.fd_, -1);
     present_ = std::exchange(other.present_, false);
@@ -123,6 +145,7 @@ void ReplacingFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> 
 
 void ReplacingFile::commit() {
   if (fd_ < 0) throwErrno(EBADF);
+  carryOverAttributes(fd_, destination_);
   int result;
   do {
     result = ops_->fsync(fd_);
@@ -141,7 +164,7 @@ void ReplacingFile::commit() {
     throwErrno(error);
   }
   do {
-    result = ops_->rename(temporary_.c_str(), target_.c_str());
+    result = ops_->rename(temporary_.c_str(), destination_.c_str());
   } while (result < 0 && errno == EINTR);
   if (result < 0) {
     const int error = errno;

@@ -15,8 +15,10 @@ namespace quintorel {
 // are retried and short writes continued here, so FileOps stays a plain image of the system.
 class ReplacingFile {
  public:
-  // Creates ".<name>.XXXXXX.tmp" in the target's directory, exclusively and with mode 0666
-  // under the umask, so that the renamed file gets the permissions of any new file.
+  // Creates ".<name>.XXXXXX.tmp" beside the file the target names, exclusively and with mode
+  // 0666 under the umask, so that the renamed file gets the permissions of any new file. A
+  // target that is a symbolic link names the file the link leads to: that file is replaced
+  // and the link kept.
   ReplacingFile(std::filesystem::path target, FileOps& ops);
   ReplacingFile(ReplacingFile&& other) noexcept;
   ReplacingFile& operator=(ReplacingFile&& other) noexcept;
@@ -27,18 +29,21 @@ class ReplacingFile {
   void write(std::span<const std::uint8_t> data);
   // Overwrites bytes already written, at `offset` from the start.
   void writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
-  // Flushes to the disk, closes and renames over the target. On failure the temporary file is
-  // removed and the target left as it was.
+  // Gives the new file the permission bits of the file it replaces (and its group, where the
+  // system allows it), flushes it to the disk, closes it and renames it over that file. On
+  // failure the temporary file is removed and the target left as it was.
   void commit();
   // Closes and removes the temporary file now; the object is finished with.
   void discard() noexcept;
 
+  // The path as given, which messages name.
   const std::filesystem::path& target() const { return target_; }
   const std::filesystem::path& temporaryPath() const { return temporary_; }
 
  private:
   FileOps* ops_;
   std::filesystem::path target_;
+  std::filesystem::path destination_;  // the file replaced: the target, its links followed
   std::filesystem::path temporary_;
   int fd_ = -1;
   bool present_ = false;  // the temporary file exists and is ours to remove

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "platform/error.h"
 #include "tests/support/avi_clip.h"
 #include "tests/support/avi_reader.h"
+#include "tests/support/clip_probe.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/temp_dir.h"
 
@@ -308,6 +310,45 @@ TEST(AviFileLifecycle, finished_file_has_the_permissions_of_a_new_file) {
   struct stat status {};
   ASSERT_EQ(stat((dir / "clip.avi").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+// A group other than the user's own that the user may give a file to, if there is one.
+std::optional<gid_t> secondGroup() {
+  if (geteuid() == 0) return 1234;  // root may give a file to any group
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(
+      std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  for (const gid_t group : groups) {
+    if (group != getegid()) return group;
+  }
+  return std::nullopt;
+}
+
+TEST(AviFileLifecycle, replaced_file_keeps_its_permissions_and_group) {
+  const std::optional<gid_t> group = secondGroup();
+  if (!group) GTEST_SKIP() << "the user has no second group to give the old clip";
+  for (const mode_t mode : {0640u, 0600u, 0664u, 0444u}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    const std::filesystem::path target = dir / "clip.avi";
+    test::writeFile(target, "old");
+    ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), *group), 0);
+    ASSERT_EQ(chmod(target.c_str(), mode), 0);
+    const mode_t previous = umask(022);
+    test::writeClip(target, kWorkedCase);
+    umask(previous);
+    EXPECT_EQ(modeOf(target), mode);
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_gid, *group);
+    EXPECT_EQ(test::probeStream(target).frames, kWorkedCase.frames);
+  }
 }
 
 TEST(AviFileLifecycle, open_names_the_target_and_the_reason) {
@@ -621,6 +662,89 @@ TEST(AviFileFailures, short_write_then_a_full_disk_is_a_failure) {
   ops.failWrite = 3;  // the header goes out in several short writes; the third fails
   EXPECT_EQ(attemptClip(dir / "clip.avi", ops).error, "Could not add frame");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
+}
+
+// Links made in a directory of their own, to files in another, as `link -> destination`.
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // name in links/, what it holds
+  bool existing;           // out/clip.avi is there before the clip is written
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class AviFileLinks : public testing::TestWithParam<LinkCase> {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(dir / "links");
+    std::filesystem::create_directory(dir / "out");
+    if (GetParam().existing) {
+      test::writeFile(dir / "out" / "clip.avi", "old");
+      ASSERT_EQ(chmod((dir / "out" / "clip.avi").c_str(), 0640), 0);
+    }
+    for (const auto& [name, holds] : GetParam().links)
+      std::filesystem::create_symlink(holds, dir / "links" / name);
+  }
+
+  // Every link still holds what it held.
+  void expectLinksKept() {
+    for (const auto& [name, holds] : GetParam().links) {
+      const std::filesystem::path link = dir / "links" / name;
+      ASSERT_TRUE(std::filesystem::is_symlink(link)) << link;
+      EXPECT_EQ(std::filesystem::read_symlink(link).string(), holds);
+    }
+  }
+
+  TempDir dir;
+};
+
+TEST_P(AviFileLinks, the_file_the_link_leads_to_is_replaced_and_the_link_kept) {
+  const mode_t previous = umask(022);
+  test::writeClip(dir / "links" / "clip.avi", kWorkedCase);
+  umask(previous);
+  expectLinksKept();
+  EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"clip.avi"});
+  EXPECT_EQ(test::probeStream(dir / "out" / "clip.avi").frames, kWorkedCase.frames);
+  EXPECT_EQ(modeOf(dir / "out" / "clip.avi"), GetParam().existing ? 0640u : 0644u);
+}
+
+TEST_P(AviFileLinks, a_failure_part_way_leaves_the_links_the_file_and_its_permissions) {
+  FaultyOps ops;
+  ops.failWrite = 2;
+  EXPECT_EQ(attemptClip(dir / "links" / "clip.avi", ops).error, "Could not add frame");
+  expectLinksKept();
+  if (GetParam().existing) {
+    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"clip.avi"});
+    EXPECT_EQ(readFile(dir / "out" / "clip.avi"), bytesOf("old"));
+    EXPECT_EQ(modeOf(dir / "out" / "clip.avi"), 0640u);
+  } else {
+    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AviFileLinks,
+    testing::Values(LinkCase{"relative_link_to_a_clip", {{"clip.avi", "../out/clip.avi"}}, true},
+                    LinkCase{"dangling_link", {{"clip.avi", "../out/clip.avi"}}, false},
+                    LinkCase{"link_to_a_link",
+                             {{"clip.avi", "middle"}, {"middle", "../out/clip.avi"}},
+                             true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AviFileLinksAbsolute, absolute_link_and_link_loop) {
+  TempDir dir;
+  test::writeFile(dir / "clip.avi", "old");
+  std::filesystem::create_symlink(dir / "clip.avi", dir / "absolute.avi");
+  test::writeClip(dir / "absolute.avi", kWorkedCase);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "absolute.avi"));
+  EXPECT_EQ(test::probeStream(dir / "clip.avi").frames, kWorkedCase.frames);
+
+  std::filesystem::create_symlink("b.avi", dir / "a.avi");
+  std::filesystem::create_symlink("a.avi", dir / "b.avi");
+  EXPECT_EQ(errorFrom([&] { (void)AviFile::open(dir / "a.avi"); }),
+            "Could not create file " + (dir / "a.avi").string() +
+                ": Too many levels of symbolic links");
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "a.avi"), "b.avi");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "composition/directory_file_list.h"
 #include "composition/entry_list.h"
 #include "composition/file_listing.h"
+#include "composition/move_entry.h"
 #include "composition/operations.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -261,6 +262,63 @@ TEST_F(FiveEntries, ShowCurrentSharesThePictureAndFitSetsTheStretch) {
   fitToBox(false, preview);
   EXPECT_FALSE(preview.stretch);
   EXPECT_EQ(status.writes, 1);
+}
+
+struct MoveCase {
+  const char* name;
+  int selected;  // -1 for none
+  int offset;
+  std::vector<std::string> order;
+  int selectedAfter;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+class MoveSelected : public FiveEntries, public testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveSelected, MovesTheEntryWithItsPictureAndSelectionAndRefreshes) {
+  const MoveCase& c = GetParam();
+  list.select(c.selected);
+  moveSelected(list, c.offset, status);
+  EXPECT_EQ(names(list), c.order);
+  EXPECT_EQ(list.itemIndex(), c.selectedAfter);
+  EXPECT_EQ(status.text, "フレーム数5");
+  for (int i = 0; i < list.count(); ++i) {
+    // f<k>.bmp was made k + 1 pixels wide: each picture stays with its name.
+    EXPECT_EQ(list.object(i).width(), list.text(i)[1] - '0' + 1) << list.text(i);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoveSelected,
+    testing::Values(
+        MoveCase{"second_down", 1, 1, {"f0.bmp", "f2.bmp", "f1.bmp", "f3.bmp", "f4.bmp"}, 2},
+        MoveCase{"fourth_up", 3, -1, {"f0.bmp", "f1.bmp", "f3.bmp", "f2.bmp", "f4.bmp"}, 2},
+        MoveCase{"last_down_stays", 4, 1, {"f0.bmp", "f1.bmp", "f2.bmp", "f3.bmp", "f4.bmp"}, 4},
+        MoveCase{"first_up_stays", 0, -1, {"f0.bmp", "f1.bmp", "f2.bmp", "f3.bmp", "f4.bmp"}, 0},
+        MoveCase{"nothing_selected", -1, 1, {"f0.bmp", "f1.bmp", "f2.bmp", "f3.bmp", "f4.bmp"},
+                 -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EntryList, MovingKeepsTheSelectionOnItsEntry) {
+  TempDir dir;
+  EntryList list;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    test::writeSolidBmp(dir / name, 1, 1, 0);
+    list.append(name, Bitmap::loadFromFile(dir.path(), name));
+  }
+  const struct {
+    int selected, from, to, after;
+  } cases[] = {{2, 0, 3, 1}, {1, 3, 0, 2}, {0, 1, 3, 0}, {3, 0, 1, 3}};
+  for (const auto& c : cases) {
+    list.select(c.selected);
+    const std::string chosen = list.text(c.selected);
+    list.move(c.from, c.to);
+    EXPECT_EQ(list.itemIndex(), c.after);
+    EXPECT_EQ(list.text(c.after), chosen);
+  }
+  EXPECT_ERROR(list.move(0, 4), std::string(messages::kListIndex));
+  EXPECT_ERROR(list.move(-1, 0), std::string(messages::kListIndex));
 }
 
 TEST(EntryList, AsksOutsideTheListAreTheListIndexError) {

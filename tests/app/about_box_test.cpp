@@ -54,6 +54,16 @@ class AboutBoxTest : public QObject {
     QVERIFY(!AboutBox->isVisible());  // made hidden
   }
 
+  void titleBarShowsNoIcon() {
+    // The application's icon is the one a window without an icon of its own takes.
+    QVERIFY(!QApplication::windowIcon().isNull());
+    const QImage icon = AboutBox->windowIcon().pixmap(16, 16).toImage();
+    QVERIFY(!icon.isNull());
+    for (int y = 0; y < icon.height(); ++y) {
+      for (int x = 0; x < icon.width(); ++x) QCOMPARE(qAlpha(icon.pixel(x, y)), 0);
+    }
+  }
+
   void firstShowingCentresThenTheBoxStaysWhereItWasLeft() {
     showBox();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -100,6 +110,15 @@ class AboutBoxTest : public QObject {
     QTest::mouseClick(AboutBox->SpeedButton1, Qt::LeftButton);
     QVERIFY(AboutBox->isVisible());
     QCOMPARE(QApplication::focusWidget(), AboutBox->OKButton);
+  }
+
+  void showingTheBoxLeavesTheRateFieldAsTyped() {
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->SpinEdit1->setFocus();
+    QTRY_VERIFY(Form1->SpinEdit1->hasFocus());
+    Form1->SpinEdit1->setText("500");
+    showBox();
+    QCOMPARE(Form1->SpinEdit1->text(), QString("500"));
   }
 
   void mainWindowStaysUsable() {

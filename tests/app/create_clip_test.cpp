@@ -62,17 +62,18 @@ class CreateClipTest : public QObject {
   fs::path startDirectory_;
   std::unique_ptr<quintorel::test::TempDir> dir_;
   fs::path frames_, out_;
-  QStringList dialogStarts_;             // the name each run of the dialog started with
+  QStringList dialogStarts_;             // where each run of the dialog started
   std::optional<QString> dialogAnswer_;  // what the injected dialog returns
 
   void open(const fs::path& directory) {
     fs::current_path(directory);
     Form1 = new quintorel::TForm1;
     quintorel::AboutBox = new quintorel::TAboutBox(Form1);
-    Form1->SaveAVIDialog.setRunner([this](QWidget*, const QString& start) {
-      dialogStarts_ << start;
-      return dialogAnswer_;
-    });
+    Form1->SaveAVIDialog.setRunner(
+        [this](QWidget*, const QString& fileName, const QString& directory) {
+          dialogStarts_ << (fileName.isEmpty() ? "in " + directory : fileName);
+          return dialogAnswer_;
+        });
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
   }
@@ -175,13 +176,16 @@ class CreateClipTest : public QObject {
 
   void secondCreationStartsWithTheFirstPathAndReplacesTheClip() {
     addFrames(3, 16, 16);
+    // The first dialog of the run starts in the folder the browser shows at that moment.
+    Form1->DirectoryListBox1->setDirectory(out_);
     create();
     QCOMPARE(probe(out_ / "clip.avi").value("nb_read_frames"), QString("3"));
     QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);  // nothing selected: no change
     quintorel::test::clickItem(Form1->BitmapListBox, 0);
     QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);
     create();
-    QCOMPARE(dialogStarts_, (QStringList{QString(), outPath("clip.avi")}));
+    QCOMPARE(dialogStarts_,
+             (QStringList{"in " + QString::fromStdString(out_.string()), outPath("clip.avi")}));
     QCOMPARE(probe(out_ / "clip.avi").value("nb_read_frames"), QString("2"));
   }
 
@@ -201,7 +205,7 @@ class CreateClipTest : public QObject {
     open(frames_);
     quintorel::test::writeFile(out_ / "clip.avi", std::string("an older file"));
     QStringList filters;
-    QString suffix;
+    QString suffix, startsIn;
     bool confirms = true;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -209,7 +213,7 @@ class CreateClipTest : public QObject {
       filters = dialog->nameFilters();
       suffix = dialog->defaultSuffix();
       confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-      dialog->setDirectory(QString::fromStdString(out_.string()));
+      startsIn = dialog->directory().absolutePath();
       dialog->selectFile("clip");
       QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
       // An overwrite question would be a second modal window; close it so the test ends.
@@ -219,7 +223,10 @@ class CreateClipTest : public QObject {
           question->close();
       });
     });
-    const std::optional<QString> chosen = quintorel::SaveDialog::runFileDialog(Form1, QString());
+    const QString folder = QString::fromStdString(out_.string());
+    const std::optional<QString> chosen =
+        quintorel::SaveDialog::runFileDialog(Form1, QString(), folder);
+    QCOMPARE(startsIn, folder);
     QCOMPARE(filters, QStringList{QString::fromUtf8("AVIファイル(*.avi)")});
     QCOMPARE(suffix, QString("avi"));
     QVERIFY(!confirms);
@@ -233,7 +240,7 @@ class CreateClipTest : public QObject {
       startsWith = dialog->selectedFiles();
       dialog->reject();
     });
-    QCOMPARE(quintorel::SaveDialog::runFileDialog(Form1, outPath("clip.avi")),
+    QCOMPARE(quintorel::SaveDialog::runFileDialog(Form1, outPath("clip.avi"), QString()),
              std::optional<QString>());
     QCOMPARE(startsWith, QStringList{outPath("clip.avi")});
   }

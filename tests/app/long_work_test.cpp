@@ -128,7 +128,7 @@ class LongWorkTest : public QObject {
     quintorel::AboutBox = new quintorel::TAboutBox(Form1);
     Form1->setProgressBoxDelay(std::chrono::milliseconds(boxDelayMs));
     Form1->SaveAVIDialog.setRunner(
-        [this](QWidget*, const QString&) { return QString::fromStdString(target().string()); });
+        [this](QWidget*, const QString&, const QString&) { return QString::fromStdString(target().string()); });
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
   }

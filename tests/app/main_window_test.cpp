@@ -8,14 +8,11 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
-#include <memory>
 
 #include "app/about1.h"
-#include "app/application_setup.h"
 #include "app/tform1.h"
 #include "tests/app/support/window_test.h"
 #include "tests/support/bmp_fixture.h"
-#include "tests/support/temp_dir.h"
 
 using quintorel::AboutBox;
 using quintorel::Form1;
@@ -25,6 +22,7 @@ using quintorel::test::clickItem;
 using quintorel::test::doubleClickItem;
 using quintorel::test::ErrorBoxRecorder;
 using quintorel::test::itemTexts;
+using quintorel::test::previewColour;
 using quintorel::test::writeSolidBmp;
 
 namespace {
@@ -38,48 +36,20 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::filesystem::path startDirectory_;
-  std::unique_ptr<quintorel::test::TempDir> dir_;
+  quintorel::test::WindowFixture fixture_;
 
-  // Makes the two windows as start-up does, in `directory`, and shows the main window.
-  TForm1* open(const std::filesystem::path& directory) {
-    std::filesystem::current_path(directory);
-    Form1 = new TForm1;
-    AboutBox = new TAboutBox(Form1);
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1)) qFatal("the main window was never shown");
-    return Form1;
-  }
-  TForm1* open() { return open(dir_->path()); }
+  void open() { quintorel::test::openWindows(fixture_.dir()); }
 
   QString panel(int index) const { return Form1->StatusBar1->panel(index)->text(); }
-  QRgb previewColour() const { return Form1->BitmapImage->grab().toImage().pixel(2, 2) & 0xFFFFFF; }
   void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-  // Five 8 x 8 pictures of different colours, c1.bmp .. c5.bmp.
-  void writeFiveColours() {
-    const QRgb colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
-    for (int i = 0; i < 5; ++i)
-      writeSolidBmp(*dir_ / ("c" + std::to_string(i + 1) + ".bmp"), 8, 8, colours[i]);
-  }
-
  private slots:
-  void initTestCase() {
-    quintorel::test::dropPlatformNoise();
-    quintorel::setUpApplication(*qApp);
-    startDirectory_ = std::filesystem::current_path();
-  }
-
-  void init() { dir_ = std::make_unique<quintorel::test::TempDir>(); }
-
-  void cleanup() {
-    quintorel::test::destroyWindows();
-    std::filesystem::current_path(startDirectory_);
-    dir_.reset();
-  }
+  void initTestCase() { fixture_.initTestCase(); }
+  void init() { fixture_.init(); }
+  void cleanup() { fixture_.cleanup(); }
 
   void startUpState() {
-    writeSolidBmp(*dir_ / "one.bmp", 4, 4, 0);
+    writeSolidBmp(fixture_.dir() / "one.bmp", 4, 4, 0);
     open();
     QCOMPARE(Form1->windowTitle(), QString("Quintorel ver.1.00  by Marovek"));
     QCOMPARE(Form1->size(), QSize(505, 350));
@@ -116,8 +86,8 @@ class MainWindowTest : public QObject {
 
   void addAllAppendsInFileListOrder() {
     for (const char* name : {"b.bmp", "A.bmp", "c.bmp", "frame2.bmp", "frame10.bmp", ".hidden.bmp"})
-      writeSolidBmp(*dir_ / name, 2, 2, 0x808080);
-    std::filesystem::create_directory(*dir_ / "sub.bmp");
+      writeSolidBmp(fixture_.dir() / name, 2, 2, 0x808080);
+    std::filesystem::create_directory(fixture_.dir() / "sub.bmp");
     open();
     const QStringList order = {"A.bmp", "b.bmp", "c.bmp", "frame10.bmp", "frame2.bmp"};
     QCOMPARE(itemTexts(Form1->filelistbox1), order);
@@ -132,7 +102,7 @@ class MainWindowTest : public QObject {
   }
 
   void addAllWithoutFilesStillRefreshes() {
-    std::filesystem::create_directory(*dir_ / "only a directory");
+    std::filesystem::create_directory(fixture_.dir() / "only a directory");
     open();
     ErrorBoxRecorder boxes;
     click(Form1->SpeedButton1);
@@ -142,9 +112,9 @@ class MainWindowTest : public QObject {
   }
 
   void addAllStopsAtTheFirstFileThatFails() {
-    writeSolidBmp(*dir_ / "a.bmp", 2, 2, 0xFF0000);
-    quintorel::test::writeFile(*dir_ / "b.txt", std::string("this is no bitmap at all"));
-    writeSolidBmp(*dir_ / "c.bmp", 2, 2, 0x00FF00);
+    writeSolidBmp(fixture_.dir() / "a.bmp", 2, 2, 0xFF0000);
+    quintorel::test::writeFile(fixture_.dir() / "b.txt", std::string("this is no bitmap at all"));
+    writeSolidBmp(fixture_.dir() / "c.bmp", 2, 2, 0x00FF00);
     open();
     ErrorBoxRecorder boxes;
     click(Form1->SpeedButton1);
@@ -157,8 +127,8 @@ class MainWindowTest : public QObject {
   }
 
   void addOneByDoubleClick() {
-    writeSolidBmp(*dir_ / "first.bmp", 2, 2, 0);
-    writeSolidBmp(*dir_ / "second.bmp", 2, 2, 0);
+    writeSolidBmp(fixture_.dir() / "first.bmp", 2, 2, 0);
+    writeSolidBmp(fixture_.dir() / "second.bmp", 2, 2, 0);
     open();
     doubleClickItem(Form1->filelistbox1, 1);
     doubleClickItem(Form1->filelistbox1, 1);
@@ -167,7 +137,7 @@ class MainWindowTest : public QObject {
   }
 
   void addOneWithoutACurrentFile() {
-    writeSolidBmp(*dir_ / "only.bmp", 2, 2, 0);
+    writeSolidBmp(fixture_.dir() / "only.bmp", 2, 2, 0);
     open();
     ErrorBoxRecorder boxes;
     // Below the one item: the double-click selects nothing.
@@ -178,16 +148,16 @@ class MainWindowTest : public QObject {
   }
 
   void addedFileKeepsItsContentWhenTheFileChanges() {
-    writeSolidBmp(*dir_ / "frame.bmp", 8, 8, 0xFF0000);
+    writeSolidBmp(fixture_.dir() / "frame.bmp", 8, 8, 0xFF0000);
     open();
     click(Form1->SpeedButton1);
-    writeSolidBmp(*dir_ / "frame.bmp", 8, 8, 0x0000FF);
+    writeSolidBmp(fixture_.dir() / "frame.bmp", 8, 8, 0x0000FF);
     clickItem(Form1->BitmapListBox, 0);
     QCOMPARE(previewColour(), QRgb(0xFF0000));
   }
 
   void deleteButtonRemovesTheSelectedEntry() {
-    writeFiveColours();
+    quintorel::test::writeFiveColours(fixture_.dir());
     open();
     click(Form1->SpeedButton1);
     clickItem(Form1->BitmapListBox, 2);
@@ -212,7 +182,7 @@ class MainWindowTest : public QObject {
   }
 
   void doubleClickOnAnEntryShowsThenRemovesIt() {
-    writeFiveColours();
+    quintorel::test::writeFiveColours(fixture_.dir());
     open();
     click(Form1->SpeedButton1);
     doubleClickItem(Form1->BitmapListBox, 1);
@@ -227,7 +197,7 @@ class MainWindowTest : public QObject {
   }
 
   void arrowKeysShowTheEntry() {
-    writeFiveColours();
+    quintorel::test::writeFiveColours(fixture_.dir());
     open();
     click(Form1->SpeedButton1);
     clickItem(Form1->BitmapListBox, 0);
@@ -236,7 +206,7 @@ class MainWindowTest : public QObject {
   }
 
   void checkBoxStretchesThePreview() {
-    writeSolidBmp(*dir_ / "small.bmp", 50, 50, 0xFF0000);
+    writeSolidBmp(fixture_.dir() / "small.bmp", 50, 50, 0xFF0000);
     open();
     click(Form1->SpeedButton1);
     clickItem(Form1->BitmapListBox, 0);

@@ -1,5 +1,7 @@
 // The rate field SpinEdit1: how its text is read, what typing it refuses, and when it brings
 // its text into 1 .. 120.
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStyle>
@@ -115,6 +117,53 @@ class RateFieldTest : public QObject {
     type(typed);
     QCOMPARE(field_->text(), text);
     QCOMPARE(beeps_, beeps);
+  }
+
+  // What an input method commits arrives as one QInputMethodEvent at the focus object, after
+  // the text it composed (the preedit) was shown in the field.
+  void inputMethodCommitIsTakenOrRefusedWhole_data() {
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("full-width digits") << QString::fromUtf8("２５") << "10" << 1;
+    QTest::newRow("a full-width digit behind a digit") << QString::fromUtf8("2５") << "10" << 1;
+    QTest::newRow("kana") << QString::fromUtf8("にじゅうご") << "10" << 1;
+    QTest::newRow("plain digits") << "25"
+                                  << "1025" << 0;
+  }
+  void inputMethodCommitIsTakenOrRefusedWhole() {
+    QFETCH(QString, committed);
+    QFETCH(QString, text);
+    QFETCH(int, beeps);
+    QTest::keyClick(field_, Qt::Key_End);
+    QObject* target = QGuiApplication::focusObject();
+    QVERIFY(target);
+    QInputMethodEvent composing(committed, {});
+    QApplication::sendEvent(target, &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(target, &commit);
+    QCOMPARE(field_->text(), text);
+    QCOMPARE(beeps_, beeps);
+    QCOMPARE(field_->value(), text.toInt());
+  }
+
+  void losingTheWindowsActivationKeepsTheText() {
+    field_->setText("500");
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!window_->isActiveWindow());
+    QCOMPARE(field_->text(), QString("500"));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTRY_VERIFY(field_->hasFocus());
+    QCOMPARE(field_->text(), QString("500"));
+    // Moving on to another control brings it into range.
+    QTest::keyClick(field_, Qt::Key_Tab);
+    QTRY_VERIFY(elsewhere_->hasFocus());
+    QCOMPARE(field_->text(), QString("120"));
   }
 
   void backspaceEdits() {

@@ -2,13 +2,16 @@
 #include "tests/app/support/window_test.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
 
 #include "app/about1.h"
+#include "app/application_setup.h"
 #include "app/tform1.h"
+#include "tests/support/bmp_fixture.h"
 #include "tests/support/outside_tool.h"
 
 namespace quintorel::test {
@@ -34,6 +37,31 @@ void filterPlatformNoise(QtMsgType type, const QMessageLogContext& context,
 }
 
 }  // namespace
+
+void openWindows(const std::filesystem::path& directory) {
+  std::filesystem::current_path(directory);
+  Form1 = new TForm1;
+  AboutBox = new TAboutBox(Form1);
+  Form1->show();
+  if (!QTest::qWaitForWindowExposed(Form1)) qFatal("the main window was never shown");
+}
+
+QRgb previewColour() { return Form1->BitmapImage->grab().toImage().pixel(2, 2) & 0xFFFFFF; }
+
+void WindowFixture::initTestCase() {
+  dropPlatformNoise();
+  setUpApplication(*qApp);
+  startDirectory_ = std::filesystem::current_path();
+}
+
+void WindowFixture::init() { dir_ = std::make_unique<TempDir>(); }
+
+void WindowFixture::cleanup() {
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  destroyWindows();
+  std::filesystem::current_path(startDirectory_);
+  dir_.reset();
+}
 
 void destroyWindows() {
   delete Form1;
@@ -73,6 +101,11 @@ QStringList itemTexts(const QListWidget* list) {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
   return texts;
+}
+
+void writeFiveColours(const std::filesystem::path& directory) {
+  for (int i = 0; i < 5; ++i)
+    writeSolidBmp(directory / ("c" + std::to_string(i + 1) + ".bmp"), 8, 8, kFiveColours[i]);
 }
 
 bool writeBmpWithImageMagick(const std::filesystem::path& path, const std::string& source) {

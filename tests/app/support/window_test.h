@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QListWidget>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/error_box.h"
+#include "tests/support/temp_dir.h"
 
 namespace quintorel::test {
 
@@ -27,13 +30,34 @@ class ErrorBoxRecorder {
   ErrorBoxHook previous_;
 };
 
+// What a test of the main window does around each of its tests, called from the slots of the
+// same names: the application set up once, a fresh current directory for each test, and the
+// windows (with any pop-up menu) and that directory gone afterwards.
+class WindowFixture {
+ public:
+  void initTestCase();
+  void init();
+  void cleanup();
+  // The test's directory, current while the test runs.
+  const std::filesystem::path& dir() const { return dir_->path(); }
+
+ private:
+  std::filesystem::path startDirectory_;
+  std::unique_ptr<TempDir> dir_;
+};
+
 // Keeps the offscreen platform's notes about what it cannot do (raise, size hints) out of
 // the test logs; every other message passes. Call from initTestCase.
 void dropPlatformNoise();
 
+// Makes the two windows as start-up does, in `directory` (which becomes the current
+// directory), and shows the main window.
+void openWindows(const std::filesystem::path& directory);
 // Deletes the main window, and with it the about box it owns, and clears both global
 // references, so the next test starts without windows.
 void destroyWindows();
+// The colour near the top-left corner of the main window's preview, as 0xRRGGBB.
+QRgb previewColour();
 
 // Runs the event loop until it has nothing left to do and is about to wait, the moment the
 // application updates its hint.
@@ -45,6 +69,10 @@ void clickItem(QListWidget* list, int row);
 void doubleClickItem(QListWidget* list, int row);
 // The rows' texts in order.
 QStringList itemTexts(const QListWidget* list);
+
+// Five 8 x 8 pictures c1.bmp .. c5.bmp in `directory`, in the colours of kFiveColours.
+inline constexpr QRgb kFiveColours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
+void writeFiveColours(const std::filesystem::path& directory);
 
 // Writes a BMP file (40-byte info header, 24 bits) with ImageMagick's convert from the
 // picture `source`, e.g. "-size 8x8 xc:red" (a shell word list). False when convert fails.
