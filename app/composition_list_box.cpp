@@ -1,10 +1,34 @@
 // The composition list BitmapListBox.
 #include "app/composition_list_box.h"
 
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 
 namespace quintorel {
+
+namespace {
+
+// The local paths a drag carries, in its order; none when it carries anything else.
+std::vector<std::filesystem::path> localPaths(const QMimeData* data) {
+  std::vector<std::filesystem::path> paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+}  // namespace
+
+CompositionListBox::CompositionListBox(QWidget* parent) : ListBox(parent, 12) {
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DropOnly);
+}
 
 void CompositionListBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::RightButton) {
@@ -27,6 +51,29 @@ void CompositionListBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   ListBox::keyPressEvent(event);
+}
+
+void CompositionListBox::dragEnterEvent(QDragEnterEvent* event) {
+  if (localPaths(event->mimeData()).empty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void CompositionListBox::dragMoveEvent(QDragMoveEvent* event) {
+  // Anywhere on the list: what is dropped always goes to its end.
+  event->acceptProposedAction();
+}
+
+void CompositionListBox::dropEvent(QDropEvent* event) {
+  std::vector<std::filesystem::path> paths = localPaths(event->mimeData());
+  if (paths.empty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  emit pathsDropped(paths);
 }
 
 }  // namespace quintorel

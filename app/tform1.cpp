@@ -203,6 +203,10 @@ void TForm1::connectEvents() {
   });
   connect(BitmapListBox, &CompositionListBox::contextPopup, this,
           [this](const QPoint& at) { BitmapListBoxContextPopup(BitmapListBox, at); });
+  connect(BitmapListBox, &CompositionListBox::pathsDropped, this,
+          [this](const std::vector<std::filesystem::path>& paths) {
+            BitmapListBoxDragDrop(BitmapListBox, paths);
+          });
   connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(CheckBox1); });
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
@@ -210,20 +214,19 @@ void TForm1::connectEvents() {
 
 void TForm1::addInBackground(const Adding& add) {
   guarded([&] {
-    const NameSnapshot files(*fileNames_);
     BackgroundWork work(this, progressBoxDelay_);
     work.run([&] {
       UiThreadList list(*composition_, work);
       UiThreadText frameCount(*frameCount_, work);
-      add(files, list, frameCount, work);
+      add(list, frameCount, work);
     });
   });
 }
 
 void TForm1::SpeedButton1Click(QObject*) {
-  addInBackground([this](const NameList& files, CompositionList& list, StatusText& frameCount,
-                         BackgroundWork& work) {
-    addAll(files, list, frameCount, {Loading::Whole, pictureBudget_}, &work);
+  addInBackground([this, files = NameSnapshot(*fileNames_)](
+                      CompositionList& list, StatusText& frameCount, BackgroundWork& work) {
+    addAll(files, list, frameCount, pictureLoading(), &work);
   });
 }
 
@@ -253,9 +256,16 @@ void TForm1::SpeedButton3Click(QObject*) {
 }
 
 void TForm1::filelistbox1DblClick(QObject*) {
-  addInBackground([this](const NameList& files, CompositionList& list, StatusText& frameCount,
-                         BackgroundWork&) {
-    addOne(files, list, frameCount, {Loading::Whole, pictureBudget_});
+  addInBackground([this, files = NameSnapshot(*fileNames_)](
+                      CompositionList& list, StatusText& frameCount, BackgroundWork&) {
+    addOne(files, list, frameCount, pictureLoading());
+  });
+}
+
+void TForm1::BitmapListBoxDragDrop(QObject*, const std::vector<std::filesystem::path>& paths) {
+  addInBackground([this, &paths](CompositionList& list, StatusText& frameCount,
+                                 BackgroundWork& work) {
+    addPaths(paths, list, frameCount, pictureLoading(), &work);
   });
 }
 

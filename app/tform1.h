@@ -10,8 +10,10 @@
 #include <QToolButton>
 #include <QWidget>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/background_work.h"
 #include "app/composition_list_box.h"
@@ -82,6 +84,9 @@ class TForm1 : public QWidget {
   void MoveUpItemClick(QObject* sender);
   void MoveDownItemClick(QObject* sender);
   void DeleteItemClick(QObject* sender);
+  // Files and folders dropped on BitmapListBox: each file as Add one adds it, each folder as
+  // Add all adds its files.
+  void BitmapListBoxDragDrop(QObject* sender, const std::vector<std::filesystem::path>& paths);
 
   // What every creation starts from; the rate is read from SpinEdit1 at each creation. Tests
   // route the writer's system calls through here.
@@ -98,11 +103,13 @@ class TForm1 : public QWidget {
   void createPopupMenu();
   void linkBrowser();
   void connectEvents();
-  // Runs `add` off the UI thread (see BackgroundWork) on the file list's names as they are
-  // now, handing it the composition list and the frame-count panel as seen from there.
-  using Adding = std::function<void(const NameList& files, CompositionList& list,
-                                    StatusText& frameCount, BackgroundWork& work)>;
+  // Runs `add` off the UI thread (see BackgroundWork), handing it the composition list and the
+  // frame-count panel as seen from there.
+  using Adding =
+      std::function<void(CompositionList& list, StatusText& frameCount, BackgroundWork& work)>;
   void addInBackground(const Adding& add);
+  // Pictures held whole while the budget lasts.
+  [[nodiscard]] LoadOptions pictureLoading() const { return {Loading::Whole, pictureBudget_}; }
 
   std::unique_ptr<ListBoxComposition> composition_;
   std::unique_ptr<ListBoxNames> fileNames_;

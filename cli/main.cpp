@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/single_file_list.h"
 #include "cli/terminal_progress.h"
-#include "composition/directory_file_list.h"
 #include "composition/entry_list.h"
 #include "composition/operations.h"
 #include "platform/error.h"
@@ -31,16 +29,8 @@ void run(const quintorel::cli::CommandLine& line) {
   // clip is made, and a file changed in the meantime is refused.
   quintorel::EntryList list;
   NoStatus status;
-  for (const std::string& input : line.inputs) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(input, ignored)) {
-      quintorel::addAll(quintorel::DirectoryFileList(input), list, status,
+  quintorel::addPaths({line.inputs.begin(), line.inputs.end()}, list, status,
                       quintorel::Loading::OnUse);
-    } else {
-      quintorel::addOne(quintorel::cli::SingleFileList(input), list, status,
-                      quintorel::Loading::OnUse);
-    }
-  }
   quintorel::CreationSettings settings;
   settings.rate = line.rate;
   settings.dither = line.dither;

@@ -2,6 +2,8 @@
 // interfaces so the window, the command line and the tests share them.
 #include "composition/operations.h"
 
+#include "composition/directory_file_list.h"
+#include "composition/name_snapshot.h"
 #include "platform/bitmap.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -39,6 +41,21 @@ void addOne(const NameList& files, CompositionList& list, StatusText& frameCount
             const LoadOptions& options) {
   addFile(files, files.text(files.itemIndex()), list, options);
   refreshFrameCount(list, frameCount);
+}
+
+void addPaths(const std::vector<std::filesystem::path>& paths, CompositionList& list,
+              StatusText& frameCount, const LoadOptions& options, WorkProgress* progress) {
+  for (const std::filesystem::path& path : paths) {
+    if (progress && progress->cancelled()) return;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+      addAll(DirectoryFileList(path), list, frameCount, options, progress);
+    } else {
+      // As a file list showing this one file, current.
+      const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
+      addOne(NameSnapshot(parent, {path.filename().string()}, 0), list, frameCount, options);
+    }
+  }
 }
 
 void removeSelected(CompositionList& list, StatusText& frameCount) {

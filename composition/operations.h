@@ -2,7 +2,9 @@
 // show current, fit to box, and the frame-count text they refresh.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "composition/composition_list.h"
 #include "composition/name_list.h"
@@ -26,6 +28,11 @@ void addAll(const NameList& files, CompositionList& list, StatusText& frameCount
             const LoadOptions& options = {}, WorkProgress* progress = nullptr);
 void addOne(const NameList& files, CompositionList& list, StatusText& frameCount,
             const LoadOptions& options = {});
+// Each of `paths` in turn: a directory as Add all adds the files a file list shows for it, a
+// file as Add one adds it. Stops at the first failure, or at a cancellation through `progress`.
+void addPaths(const std::vector<std::filesystem::path>& paths, CompositionList& list,
+              StatusText& frameCount, const LoadOptions& options = {},
+              WorkProgress* progress = nullptr);
 void removeSelected(CompositionList& list, StatusText& frameCount);
 void showCurrent(const CompositionList& list, Preview& preview, StatusText& frameCount);
 void fitToBox(bool ticked, Preview& preview);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/single_file_list.h"
 #include "composition/directory_file_list.h"
 #include "composition/entry_list.h"
 #include "composition/operations.h"
@@ -117,7 +116,7 @@ TEST_P(OddNames, AreListedAddedWrittenAndNamedInMessagesByteForByte) {
   EXPECT_EQ(test::filesIn(out.path()), std::vector<std::string>{name + ".avi"});
 
   fs::remove(pictures / name);
-  EXPECT_ERROR(addOne(cli::SingleFileList(pictures / name), list, status), messages::cannotOpenFile(name));
+  EXPECT_ERROR(addPaths({pictures / name}, list, status), messages::cannotOpenFile(name));
 }
 
 TEST_P(OddNames, GoThroughTheCommandLine) {
@@ -161,8 +160,8 @@ TEST_P(UnopenableNames, AreTheOpenErrorAndAddNothing) {
   GetParam().make(dir / "x.bmp");
   EntryList list;
   NoStatus status;
-  addOne(cli::SingleFileList(dir / "first.bmp"), list, status);
-  EXPECT_ERROR(addOne(cli::SingleFileList(dir / "x.bmp"), list, status), messages::cannotOpenFile("x.bmp"));
+  addPaths({dir / "first.bmp"}, list, status);
+  EXPECT_ERROR(addPaths({dir / "x.bmp"}, list, status), messages::cannotOpenFile("x.bmp"));
   EXPECT_EQ(names(list), std::vector<std::string>{"first.bmp"});
   EXPECT_EQ(status.text, "フレーム数1");
 
@@ -185,7 +184,7 @@ TEST(Permissions, AnUnreadableFileIsTheOpenError) {
   const std::string core = asUnprivileged(dir.path(), [&] {
     EntryList list;
     NoStatus status;
-    return test::errorFrom([&] { addOne(cli::SingleFileList(dir / "secret.bmp"), list, status); });
+    return test::errorFrom([&] { addPaths({dir / "secret.bmp"}, list, status); });
   });
   EXPECT_EQ(core, messages::cannotOpenFile("secret.bmp"));
   const std::string cli = asUnprivileged(dir.path(), [&] {
