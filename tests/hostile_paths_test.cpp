@@ -15,6 +15,7 @@
 
 #include "composition/directory_file_list.h"
 #include "composition/entry_list.h"
+#include "composition/name_snapshot.h"
 #include "composition/operations.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -160,8 +161,10 @@ TEST_P(UnopenableNames, AreTheOpenErrorAndAddNothing) {
   GetParam().make(dir / "x.bmp");
   EntryList list;
   NoStatus status;
-  addPaths({dir / "first.bmp"}, list, status);
-  EXPECT_ERROR(addPaths({dir / "x.bmp"}, list, status), messages::cannotOpenFile("x.bmp"));
+  // As a double-click in a file list showing it adds it.
+  addOne(NameSnapshot(dir.path(), {"first.bmp"}, 0), list, status);
+  EXPECT_ERROR(addOne(NameSnapshot(dir.path(), {"x.bmp"}, 0), list, status),
+               messages::cannotOpenFile("x.bmp"));
   EXPECT_EQ(names(list), std::vector<std::string>{"first.bmp"});
   EXPECT_EQ(status.text, "フレーム数1");
 
