@@ -11,8 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "app/about1.h"
-#include "app/application_setup.h"
 #include "app/progress_box.h"
 #include "app/tform1.h"
 #include "composition/picture_memory_budget.h"
@@ -109,8 +107,7 @@ class LongWorkTest : public QObject {
   Q_OBJECT
 
  private:
-  fs::path startDirectory_;
-  std::unique_ptr<quintorel::test::TempDir> dir_;
+  quintorel::test::WindowFixture fixture_;
   fs::path frames_, out_;
 
   void writeFrames(int count, int side = 32) {
@@ -123,14 +120,11 @@ class LongWorkTest : public QObject {
 
   // The window in the frame directory; its progress box shows at once unless `boxDelayMs`.
   void open(int boxDelayMs = 0) {
-    fs::current_path(frames_);
-    Form1 = new quintorel::TForm1;
-    quintorel::AboutBox = new quintorel::TAboutBox(Form1);
+    quintorel::test::openWindows(frames_);
     Form1->setProgressBoxDelay(std::chrono::milliseconds(boxDelayMs));
-    Form1->SaveAVIDialog.setRunner(
-        [this](QWidget*, const QString&, const QString&) { return QString::fromStdString(target().string()); });
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Form1->SaveAVIDialog.setRunner([this](QWidget*, const QString&, const QString&) {
+      return QString::fromStdString(target().string());
+    });
   }
 
   fs::path target() const { return out_ / "clip.avi"; }
@@ -140,26 +134,21 @@ class LongWorkTest : public QObject {
 
  private slots:
   void initTestCase() {
-    quintorel::test::dropPlatformNoise();
-    quintorel::setUpApplication(*qApp);
-    startDirectory_ = fs::current_path();
+    fixture_.initTestCase();
     QVERIFY2(quintorel::test::haveTool("ffprobe"),
              "ffprobe is needed; scripts/setup.sh installs it");
   }
 
   void init() {
-    qunsetenv(quintorel::kPictureMemoryVariable);
-    dir_ = std::make_unique<quintorel::test::TempDir>();
-    frames_ = dir_->path() / "frames";
-    out_ = dir_->path() / "out";
+    fixture_.init();
+    frames_ = fixture_.dir() / "frames";
+    out_ = fixture_.dir() / "out";
     fs::create_directories(frames_);
     fs::create_directories(out_);
   }
 
   void cleanup() {
-    quintorel::test::destroyWindows();
-    fs::current_path(startDirectory_);
-    dir_.reset();
+    fixture_.cleanup();
     qunsetenv(quintorel::kPictureMemoryVariable);
   }
 
