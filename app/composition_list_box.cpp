@@ -2,11 +2,12 @@
 #include "app/composition_list_box.h"
 
 #include <QDropEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
+
+#include "app/path_text.h"
 
 namespace quintorel {
 
@@ -18,7 +19,7 @@ std::vector<std::filesystem::path> localPaths(const QMimeData* data) {
   if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) return {};
-    paths.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    paths.push_back(textPath(url.toLocalFile()));
   }
   return paths;
 }

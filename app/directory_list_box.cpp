@@ -2,12 +2,12 @@
 #include "app/directory_list_box.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QStyle>
 
 #include "app/directory_contents.h"
 #include "app/file_list_box.h"
 #include "app/guarded.h"
+#include "app/path_text.h"
 
 namespace quintorel {
 
@@ -49,7 +49,7 @@ void DirectoryListBox::setDirectory(const std::filesystem::path& directory) {
 
   directory_ = contents.directory;
   if (fileList_) fileList_->showNames(contents.directory, contents.files);
-  emit directoryChanged(QFile::decodeName(QByteArray::fromStdString(contents.directory.string())));
+  emit directoryChanged(pathText(contents.directory));
 }
 
 void DirectoryListBox::openSelected() {

@@ -1,25 +1,18 @@
 // The drive selector DriveComboBox1.
 #include "app/drive_combo_box.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
 
+#include "app/path_text.h"
+
 namespace quintorel {
-
-namespace {
-
-QString toQString(const std::filesystem::path& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
-}  // namespace
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   readVolumes();
   connect(this, &QComboBox::activated, this,
-          [this](int index) { emit driveChosen(toQString(directoryFor(index))); });
+          [this](int index) { emit driveChosen(pathText(directoryFor(index))); });
 }
 
 void DriveComboBox::readVolumes() {
@@ -40,7 +33,7 @@ void DriveComboBox::readVolumes() {
 }
 
 void DriveComboBox::showDirectory(const std::filesystem::path& directory) {
-  const QString path = toQString(directory);
+  const QString path = pathText(directory);
   const QString root = QStorageInfo(path).rootPath();
   int index = findData(root);
   if (index < 0) {
@@ -54,7 +47,7 @@ void DriveComboBox::showDirectory(const std::filesystem::path& directory) {
 
 std::filesystem::path DriveComboBox::directoryFor(int index) const {
   const QString root = itemData(index).toString();
-  return QFile::encodeName(lastDirectory_.value(root, root)).toStdString();
+  return textPath(lastDirectory_.value(root, root));
 }
 
 }  // namespace quintorel

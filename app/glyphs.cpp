@@ -46,13 +46,6 @@ QIcon loadGlyph(const QString& name) {
   return icon;
 }
 
-QPixmap glyphPixmap(const QString& name) {
-  const QImage glyph = glyphImage(name);
-  if (glyph.isNull()) return {};
-  const int width = glyph.width() == 2 * glyph.height() ? glyph.height() : glyph.width();
-  return transparentPart(glyph, 0, width);
-}
-
 QIcon mainIcon() {
   ensureResources();
   // The ICO carries the mask itself; the PNG is the same picture for when no ICO reader is

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QPixmap>
 #include <QString>
 
 namespace quintorel {
@@ -11,8 +10,6 @@ namespace quintorel {
 // made transparent. A glyph twice as wide as high is a strip of two images: the first is the
 // normal one, the second the one shown while the button is disabled.
 [[nodiscard]] QIcon loadGlyph(const QString& name);
-// The glyph's first image alone.
-[[nodiscard]] QPixmap glyphPixmap(const QString& name);
 // MAINICON: 32 x 32, 16 colours with its transparency mask.
 [[nodiscard]] QIcon mainIcon();
 

@@ -4,23 +4,20 @@
 #include <limits>
 #include <string>
 
+#include "composition/list_index.h"
 #include "composition/vector_move.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
 namespace quintorel {
 
-void ListBoxComposition::checkIndex(int index) const {
-  if (index < 0 || index >= count()) throw Error(std::string(messages::kListIndex));
-}
-
 std::string ListBoxComposition::text(int index) const {
-  checkIndex(index);
+  checkListIndex(index, count());
   return box_.name(index);
 }
 
 const Bitmap& ListBoxComposition::object(int index) const {
-  checkIndex(index);
+  checkListIndex(index, count());
   return pictures_[static_cast<std::size_t>(index)];
 }
 
@@ -43,7 +40,7 @@ void ListBoxComposition::append(const std::string& text, Bitmap picture) {
 }
 
 void ListBoxComposition::remove(int index) {
-  checkIndex(index);
+  checkListIndex(index, count());
   const bool wasSelected = selected(index);
   delete box_.takeItem(index);
   pictures_.erase(pictures_.begin() + index);
@@ -55,8 +52,8 @@ void ListBoxComposition::remove(int index) {
 }
 
 void ListBoxComposition::move(int from, int to) {
-  checkIndex(from);
-  checkIndex(to);
+  checkListIndex(from, count());
+  checkListIndex(to, count());
   QListWidgetItem* chosen = box_.itemIndex() >= 0 ? box_.item(box_.itemIndex()) : nullptr;
   box_.insertItem(to, box_.takeItem(from));
   moveElement(pictures_, from, to);

@@ -20,7 +20,6 @@ class PreviewBox : public QWidget, public Preview {
   // only its pixels, so that the entry's content goes with the entry.
   void setPicture(const Bitmap& picture) override;
   void setStretch(bool stretch) override;
-  [[nodiscard]] bool stretch() const { return stretch_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -15,8 +15,6 @@ class RateSpinEdit : public QAbstractSpinBox {
  public:
   RateSpinEdit(QWidget* parent, std::int32_t minValue, std::int32_t maxValue, std::int32_t value);
 
-  std::int32_t minValue() const { return minValue_; }
-  std::int32_t maxValue() const { return maxValue_; }
   // The text read as a whole number (readSpinEditValue), not brought into range.
   [[nodiscard]] std::int32_t value() const;
   void setValue(std::int32_t value);

@@ -2,7 +2,6 @@
 #include "app/tform1.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPointer>
 #include <filesystem>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "app/glyphs.h"
 #include "app/guarded.h"
 #include "app/hint_tracker.h"
+#include "app/path_text.h"
 #include "app/speed_button.h"
 #include "app/ui_thread_list.h"
 #include "composition/entry_list.h"
@@ -41,7 +41,6 @@ QGroupBox* makeGroupBox(QWidget* parent, const char* caption, const QRect& geome
   return box;
 }
 
-std::filesystem::path toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
@@ -174,14 +173,14 @@ void TForm1::linkBrowser() {
   connect(DirectoryListBox1, &DirectoryListBox::directoryChanged, this,
           [this] { DriveComboBox1->showDirectory(DirectoryListBox1->directory()); });
   connect(DriveComboBox1, &DriveComboBox::driveChosen, this, [this](const QString& directory) {
-    guarded([&] { DirectoryListBox1->setDirectory(toPath(directory)); });
+    guarded([&] { DirectoryListBox1->setDirectory(textPath(directory)); });
     // After a volume that can't be read the selector goes back to the one still shown.
     if (!DirectoryListBox1->directory().empty())
       DriveComboBox1->showDirectory(DirectoryListBox1->directory());
   });
   guarded([this] { DirectoryListBox1->setDirectory(std::filesystem::current_path()); });
   SaveAVIDialog.setStartDirectory(
-      [this] { return QFile::decodeName(DirectoryListBox1->directory().c_str()); });
+      [this] { return pathText(DirectoryListBox1->directory()); });
 }
 
 void TForm1::connectEvents() {
@@ -243,7 +242,7 @@ void TForm1::SpeedButton3Click(QObject*) {
     if (!SaveAVIDialog.execute(this)) return;
     CreationSettings settings = creation_;
     settings.rate = SpinEdit1->value();
-    const std::filesystem::path target = toPath(SaveAVIDialog.fileName());
+    const std::filesystem::path target = textPath(SaveAVIDialog.fileName());
     const EntryList entries = EntryList::copyOf(*composition_);
     BackgroundWork work(this, progressBoxDelay_);
     settings.progress = &work;

@@ -3,15 +3,12 @@
 
 #include <utility>
 
+#include "composition/list_index.h"
 #include "composition/vector_move.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
 namespace quintorel {
-
-void EntryList::checkIndex(int index) const {
-  if (index < 0 || index >= count()) throw Error(std::string(messages::kListIndex));
-}
 
 EntryList EntryList::copyOf(const CompositionList& list) {
   EntryList copy;
@@ -22,12 +19,12 @@ EntryList EntryList::copyOf(const CompositionList& list) {
 }
 
 std::string EntryList::text(int index) const {
-  checkIndex(index);
+  checkListIndex(index, count());
   return entries_[static_cast<std::size_t>(index)].name;
 }
 
 const Bitmap& EntryList::object(int index) const {
-  checkIndex(index);
+  checkListIndex(index, count());
   return entries_[static_cast<std::size_t>(index)].picture;
 }
 
@@ -37,15 +34,15 @@ void EntryList::append(const std::string& text, Bitmap picture) {
 }
 
 void EntryList::remove(int index) {
-  checkIndex(index);
+  checkListIndex(index, count());
   entries_.erase(entries_.begin() + index);
   if (selected_ == index) selected_ = -1;
   else if (selected_ > index) --selected_;
 }
 
 void EntryList::move(int from, int to) {
-  checkIndex(from);
-  checkIndex(to);
+  checkListIndex(from, count());
+  checkListIndex(to, count());
   moveElement(entries_, from, to);
   if (selected_ == from) {
     selected_ = to;
@@ -57,7 +54,7 @@ void EntryList::move(int from, int to) {
 }
 
 void EntryList::select(int index) {
-  if (index != -1) checkIndex(index);
+  if (index != -1) checkListIndex(index, count());
   selected_ = index;
 }
 

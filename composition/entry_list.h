@@ -37,7 +37,6 @@ class EntryList final : public CompositionList {
     std::string name;
     Bitmap picture;
   };
-  void checkIndex(int index) const;
 
   std::vector<Entry> entries_;
   std::size_t capacity_;

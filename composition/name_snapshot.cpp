@@ -3,8 +3,7 @@
 
 #include <utility>
 
-#include "platform/error.h"
-#include "platform/messages.h"
+#include "composition/list_index.h"
 
 namespace quintorel {
 
@@ -20,7 +19,7 @@ NameSnapshot::NameSnapshot(const NameList& files)
 }
 
 std::string NameSnapshot::text(int index) const {
-  if (index < 0 || index >= count()) throw Error(std::string(messages::kListIndex));
+  checkListIndex(index, count());
   return names_[static_cast<std::size_t>(index)];
 }
 

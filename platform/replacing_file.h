@@ -38,7 +38,6 @@ class ReplacingFile {
 
   // The path as given, which messages name.
   const std::filesystem::path& target() const { return target_; }
-  const std::filesystem::path& temporaryPath() const { return temporary_; }
 
  private:
   FileOps* ops_;
