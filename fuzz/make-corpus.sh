@@ -2,7 +2,8 @@
 # Writes the fuzzer's seed corpus into fuzz/corpus/: one small valid file of every BMP
 # variant the decoder reads. ffmpeg and ImageMagick write what they can; the variants no tool
 # here writes (RLE4, top-down rows, 32-bit bit fields with a 40-byte header, short colour
-# tables, a gap before the rows) are put together byte by byte.
+# tables, a gap before the rows, the 108-byte header, an ICC profile's place pointing anywhere)
+# are put together byte by byte.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=corpus
@@ -30,12 +31,26 @@ convert=/usr/bin/convert  # ImageMagick 6 itself
 "$convert" "$source" -type Palette BMP2:"$out/im-core-8.bmp"
 "$convert" "$source" -colors 16 -type Palette BMP2:"$out/im-core-4.bmp"
 "$convert" "$source" -colors 2 -type Palette BMP2:"$out/im-core-1.bmp"
+# ImageMagick's default output: the 124-byte header.
+"$convert" "$source" BMP:"$out/im-v5-24.bmp"
+"$convert" "$source" -alpha copy BMP:"$out/im-v5-32-alpha.bmp"
+"$convert" "$source" -define bmp:subtype=RGB565 BMP:"$out/im-v5-rgb565.bmp"
+"$convert" "$source" -alpha copy -define bmp:subtype=ARGB4444 BMP:"$out/im-v5-argb4444.bmp"
+"$convert" "$source" -type Palette BMP:"$out/im-v5-8-rle.bmp"
+"$convert" "$source" -colors 16 -type Palette BMP:"$out/im-v5-4.bmp"
+"$convert" "$source" -profile /usr/share/color/icc/ghostscript/a98.icc BMP:"$out/im-v5-profile.bmp"
 
 # Byte by byte. Fields are little-endian hex.
 le16() { printf '%02x%02x' $(($1 & 255)) $((($1 >> 8) & 255)); }
 le32() { printf '%02x%02x%02x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255)); }
-# BITMAPINFOHEADER: width height bit-count compression colours-used
-info() { echo "$(le32 40)$(le32 "$1")$(le32 "$2")$(le16 1)$(le16 "$3")$(le32 "$4")$(le32 0)$(le32 0)$(le32 0)$(le32 "$5")$(le32 0)"; }
+# BITMAPINFOHEADER: width height bit-count compression colours-used [header-size]
+info() { echo "$(le32 "${6:-40}")$(le32 "$1")$(le32 "$2")$(le16 1)$(le16 "$3")$(le32 "$4")$(le32 0)$(le32 0)$(le32 0)$(le32 "$5")$(le32 0)"; }
+# What BITMAPV4HEADER adds: red, green, blue and alpha masks, the colour space, zero end
+# points, a gamma of 2.2 for each channel.
+v4() { echo "$(le32 "$1")$(le32 "$2")$(le32 "$3")$(le32 "$4")$(le32 "$5")$(printf '0%.0s' $(seq 72))$(le32 0x23333)$(le32 0x23333)$(le32 0x23333)"; }
+# What BITMAPV5HEADER adds to that: intent, the profile's offset and size, reserved.
+v5() { echo "$(le32 4)$(le32 "$1")$(le32 "$2")$(le32 0)"; }
+srgb=0x73524742 calibrated=0 embedded=0x4d424544
 # bmp NAME HEADER TABLE GAP PIXELS: the file header is worked out; GAP is bytes of junk between
 # the table and the rows, which bfOffBits skips.
 bmp() {
@@ -69,5 +84,28 @@ bmp crafted-8-short-table-gap.bmp "$(info 5 2 8 0 2)" "00000000 ffffff00" "deadb
 # A 1-bit core header, 9 x 2 (two bytes of pixels a row, padded to four).
 bmp crafted-core-1.bmp "$(le32 12)$(le16 9)$(le16 2)$(le16 1)$(le16 1)" "000000 ffffff" "" \
   "aa80 0000 5500 0000"
+
+# The 108-byte header: 16-bit 5-6-5 bit fields inside it, top-down, 3 x 2.
+bmp crafted-v4-16-bitfields-top-down.bmp "$(info 3 -2 16 3 0 108)$(v4 0xf800 0x07e0 0x001f 0 "$srgb")" "" "" \
+  "00f8 e007 1f00 0000  ffff 0000 1084 0000"
+# 32-bit bit fields in R, G, B, A order with an alpha mask, calibrated colour space, 2 x 2.
+bmp crafted-v4-32-bitfields-alpha.bmp "$(info 2 2 32 3 0 108)$(v4 0xff000000 0x00ff0000 0x0000ff00 0xff "$calibrated")" "" "" \
+  "$(le32 0xff000080)$(le32 0x00ff0000)$(le32 0x0000ff40)$(le32 0x123456ff)"
+# Top-down 24 bits, 3 x 2.
+bmp crafted-v4-24-top-down.bmp "$(info 3 -2 24 0 0 108)$(v4 0 0 0 0 "$srgb")" "" "" \
+  "0000ff 00ff00 ff0000 000000  ffffff 808080 404040 000000"
+# RLE8 and RLE4 as above, behind the 108-byte header.
+bmp crafted-v4-rle8.bmp "$(info 6 3 8 1 4 108)$(v4 0 0 0 0 "$srgb")" "000000ff 00ff0000 ff000000 ffffff00" "" \
+  "06 01 00 00  00 03 01 02 03 00 03 02 00 00  00 02 01 00 02 03 00 01"
+bmp crafted-v4-rle4.bmp "$(info 6 3 4 2 16 108)$(v4 0 0 0 0 "$srgb")" "$grey16" "" \
+  "06 12 00 00  00 05 34 56 70 00 00 00  00 02 02 00 04 9a 00 01"
+# The 124-byte header with an embedded profile's place pointing anywhere: into the rows and past
+# the end, at the largest offset, and at a profile between the table and the rows.
+bmp crafted-v5-profile-over-the-rows.bmp "$(info 2 2 24 0 0 124)$(v4 0 0 0 0 "$embedded")$(v5 126 65536)" "" "" \
+  "0000ff 00ff00 0000  ff0000 ffffff 0000"
+bmp crafted-v5-profile-far-away.bmp "$(info 2 1 8 0 2 124)$(v4 0 0 0 0 "$embedded")$(v5 0xffffffff 0xffffffff)" "00000000 ffffff00" "" \
+  "01 00 00 00"
+bmp crafted-v5-profile-before-the-rows.bmp "$(info 2 1 8 0 2 124)$(v4 0 0 0 0 "$embedded")$(v5 132 8)" "00000000 ffffff00" "7072 6f66 696c 6521" \
+  "01 00 00 00"
 
 ls -l "$out"

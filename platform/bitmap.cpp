@@ -27,8 +27,7 @@ void checkSignature(std::span<const std::uint8_t> fileHeader) {
 
 void checkInfoHeaderSize(std::span<const std::uint8_t> content) {
   if (content.size() < 4) throw Error(std::string(messages::kInvalidBitmap));
-  const std::uint32_t size = le::get32(content.data());
-  if (size != kBmpCoreHeaderSize && size != kBmpInfoHeaderSize) {
+  if (!isBmpHeaderSize(le::get32(content.data()))) {
     throw Error(std::string(messages::kInvalidBitmap));
   }
 }

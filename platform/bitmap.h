@@ -46,7 +46,7 @@ class Bitmap {
   Bitmap() = default;
 
   // Loads the file `name` in `directory`. Accepts an empty file, or one that starts with "BM"
-  // and has an info header of 12 or 40 bytes; anything else throws Error with the system's
+  // and has an info header of 12, 40, 108 or 124 bytes; other files throw Error with the system's
   // message ("ﾌｧｲﾙ %s は開けません" naming `name`, "ｽﾄﾘｰﾑからの読み込みｴﾗｰ",
   // "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です"). The file is read once and closed on every way out; with
   // Loading::OnUse only its headers are read now.

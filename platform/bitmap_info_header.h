@@ -11,6 +11,8 @@ inline constexpr std::uint32_t BI_RGB = 0;
 inline constexpr std::uint32_t BI_RLE8 = 1;
 inline constexpr std::uint32_t BI_RLE4 = 2;
 inline constexpr std::uint32_t BI_BITFIELDS = 3;
+inline constexpr std::uint32_t BI_JPEG = 4;
+inline constexpr std::uint32_t BI_PNG = 5;
 
 struct BitmapInfoHeader {
   static constexpr std::size_t kSize = 40;

@@ -1,5 +1,5 @@
-// BMP decoding: the 12- and 40-byte info headers, colour tables, uncompressed rows of 1 to 32
-// bits, bit-field masks and run-length encoded rows, into 32-bit pixels.
+// BMP decoding: the 12-, 40-, 108- and 124-byte info headers, colour tables, uncompressed rows
+// of 1 to 32 bits, bit-field masks and run-length encoded rows, into 32-bit pixels.
 #include "platform/bmp_decoder.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/bitmap_info_header.h"
+#include "platform/bitmap_v5_header.h"
 #include "platform/bmp_rle.h"
 #include "platform/error.h"
 #include "platform/little_endian.h"
@@ -35,7 +36,13 @@ struct DecodeFailure {
 
 [[noreturn]] void fail(std::string reason) { throw DecodeFailure{std::move(reason)}; }
 
-// The fields of either info header that decoding needs, in one form.
+struct Masks {
+  std::uint32_t red = 0;
+  std::uint32_t green = 0;
+  std::uint32_t blue = 0;
+};
+
+// The fields of any info header that decoding needs, in one form.
 struct Layout {
   std::uint32_t headerSize = 0;
   std::int64_t width = 0;
@@ -45,6 +52,7 @@ struct Layout {
   std::uint32_t compression = BI_RGB;
   std::uint32_t coloursUsed = 0;
   std::size_t colourEntrySize = 4;  // RGBQUAD; the core header's table holds RGBTRIPLEs
+  Masks headerMasks;                // those of a 108- or 124-byte header, else 0
 };
 
 Layout readLayout(std::span<const std::uint8_t> content) {
@@ -57,7 +65,19 @@ Layout readLayout(std::span<const std::uint8_t> content) {
     layout.bitCount = le::get16(p + 10);  // bcBitCount
     layout.colourEntrySize = 3;
   } else {
-    const BitmapInfoHeader header = BitmapInfoHeader::readFrom(content);
+    BitmapV5Header larger;
+    if (layout.headerSize == kBmpInfoHeaderSize) {
+      larger.info = BitmapInfoHeader::readFrom(content);
+    } else {
+      // Of what the larger headers add, only the colour masks count. A frame has no alpha, so
+      // the colour channels are taken as stored, whatever the alpha mask; and the pixels are
+      // taken as sRGB, whatever the colour space, end points, gamma or ICC profile say, as
+      // ffmpeg takes them. The profile is never read, so its stated place cannot lead a read
+      // outside the content.
+      larger = BitmapV5Header::readFrom(content);
+      layout.headerMasks = {larger.bV5RedMask, larger.bV5GreenMask, larger.bV5BlueMask};
+    }
+    const BitmapInfoHeader& header = larger.info;
     layout.width = header.biWidth;
     layout.topDown = header.biHeight < 0;
     layout.height = std::abs(static_cast<std::int64_t>(header.biHeight));
@@ -80,6 +100,8 @@ void checkFormat(const Layout& layout) {
     case BI_RLE8: supported = bits == 8; break;
     case BI_RLE4: supported = bits == 4; break;
     case BI_BITFIELDS: supported = bits == 16 || bits == 32; break;
+    case BI_JPEG: fail("its pixels are JPEG data (compression 4), which is not supported");
+    case BI_PNG: fail("its pixels are PNG data (compression 5), which is not supported");
     default: fail("unsupported compression " + std::to_string(layout.compression));
   }
   if (!supported) {
@@ -135,12 +157,6 @@ class Channel {
   unsigned shift_ = 0;
   std::uint32_t max_ = 0;
   std::array<std::uint8_t, 256> scale_{};
-};
-
-struct Masks {
-  std::uint32_t red = 0;
-  std::uint32_t green = 0;
-  std::uint32_t blue = 0;
 };
 
 // Calls row(src, dst) for each selected output row from the top, `src` being its row in the
@@ -256,23 +272,23 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection 
   if (file.size() < kBmpFileHeaderSize + 4) fail("cut short");
   const std::span<const std::uint8_t> content = file.subspan(kBmpFileHeaderSize);
   const std::uint32_t headerSize = le::get32(content.data());
-  if (headerSize != kBmpCoreHeaderSize && headerSize != kBmpInfoHeaderSize) {
-    fail("unsupported header size " + std::to_string(headerSize));
-  }
+  if (!isBmpHeaderSize(headerSize)) fail("unsupported header size " + std::to_string(headerSize));
   if (content.size() < headerSize) fail("cut short");
   const Layout layout = readLayout(content);
   checkFormat(layout);
   checkSize(layout);
 
   std::size_t tableStart = headerSize;
-  Masks masks;
-  if (layout.compression == BI_BITFIELDS) {
+  // Without bit fields, 16 bits are 5-5-5 whatever masks a larger header holds.
+  Masks masks{0x7C00, 0x03E0, 0x001F};
+  if (layout.compression == BI_BITFIELDS && headerSize == kBmpInfoHeaderSize) {
+    // The masks follow a 40-byte header; the larger headers hold them.
     if (content.size() < tableStart + 12) fail("cut short");
     masks = {le::get32(&content[tableStart]), le::get32(&content[tableStart + 4]),
              le::get32(&content[tableStart + 8])};
     tableStart += 12;
-  } else if (layout.bitCount == 16) {
-    masks = {0x7C00, 0x03E0, 0x001F};
+  } else if (layout.compression == BI_BITFIELDS) {
+    masks = layout.headerMasks;
   }
 
   // At 8 bits and below a table shorter than 2^n may be given; its missing entries are
@@ -320,7 +336,8 @@ BmpDimensions readBmpDimensions(std::span<const std::uint8_t> content) {
   if (headerSize == kBmpCoreHeaderSize && content.size() >= 8) {
     dimensions.width = le::get16(content.data() + 4);
     dimensions.height = le::get16(content.data() + 6);
-  } else if (headerSize == kBmpInfoHeaderSize && content.size() >= 12) {
+  } else if (headerSize != kBmpCoreHeaderSize && isBmpHeaderSize(headerSize) &&
+             content.size() >= 12) {
     dimensions.width = le::getSigned32(content.data() + 4);
     const std::int64_t height =
         std::abs(static_cast<std::int64_t>(le::getSigned32(content.data() + 8)));

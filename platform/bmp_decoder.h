@@ -13,6 +13,14 @@ namespace quintorel {
 inline constexpr std::size_t kBmpFileHeaderSize = 14;
 inline constexpr std::uint32_t kBmpCoreHeaderSize = 12;  // BITMAPCOREHEADER
 inline constexpr std::uint32_t kBmpInfoHeaderSize = 40;  // BITMAPINFOHEADER
+inline constexpr std::uint32_t kBmpV4HeaderSize = 108;   // BITMAPV4HEADER
+inline constexpr std::uint32_t kBmpV5HeaderSize = 124;   // BITMAPV5HEADER
+
+// The info-header sizes that loading accepts and decoding reads.
+constexpr bool isBmpHeaderSize(std::uint32_t size) {
+  return size == kBmpCoreHeaderSize || size == kBmpInfoHeaderSize || size == kBmpV4HeaderSize ||
+         size == kBmpV5HeaderSize;
+}
 
 // Pictures larger than this on either side are refused. It keeps the pixel count and the size
 // of the picture's 8-bit frame (rows padded to 4 bytes) within a signed 32-bit number, which
@@ -36,9 +44,9 @@ struct RowSelection {
 
 // Decodes `file`, a whole BMP file with its 14-byte file header, into `out`, reusing the
 // storage of out.pixels. Only the rows of `rows` need be filled (those of a run-length encoded
-// picture all are); the others hold whatever they held. Every check is made all the same. Throws Error "Could not decode picture <name>: <reason>" when the
-// file is cut short, of a format not handled, or too large; `out` is then left 0 x 0.
-// Reads nothing outside `file`.
+// picture all are); the others hold whatever they held. Every check is made all the same.
+// Throws Error "Could not decode picture <name>: <reason>" when the file is cut short, of a
+// format not handled, or too large; `out` is then left 0 x 0. Reads nothing outside `file`.
 void decodeBmp(std::span<const std::uint8_t> file, const std::string& name, DeviceBitmap& out,
                RowSelection rows = {});
 

@@ -30,6 +30,10 @@ using Pixels = std::vector<std::uint32_t>;
 
 const char* const kConvert = "/usr/bin/convert";  // ImageMagick 6 itself, not a stand-in
 
+// bV5CSType values: the byte order on disk spells "BGRs" and "DEBM".
+constexpr std::uint32_t kSrgb = 0x73524742;
+constexpr std::uint32_t kProfileEmbedded = 0x4D424544;
+
 bool haveConvert() { return fs::exists(kConvert); }
 
 DeviceBitmap decode(const Bitmap& bitmap) {
@@ -101,6 +105,7 @@ struct WrittenVariant {
   // ffmpeg widens 4-bit channels by shifting (0xF becomes 0xF0) where we repeat the bits
   // (0xFF): only the bits read from the file are compared.
   int bitsPerChannel = 8;
+  const char* profile = nullptr;  // an ICC profile that ImageMagick embeds
 };
 void PrintTo(const WrittenVariant& c, std::ostream* os) { *os << c.name; }
 
@@ -123,6 +128,17 @@ const WrittenVariant kWrittenVariants[] = {
     {"convert_core_8", true, "-type Palette BMP2:", 12, 8, BI_RGB},
     {"convert_core_4", true, "-colors 16 -type Palette BMP2:", 12, 4, BI_RGB},
     {"convert_core_1", true, "-colors 2 -type Palette BMP2:", 12, 1, BI_RGB},
+    // ImageMagick's default output, what `convert in.png out.bmp` writes: the 124-byte header.
+    // "-alpha copy" gives the picture an alpha channel that varies, for the 32-bit variant.
+    {"convert_default_24", true, "BMP:", 124, 24, BI_RGB},
+    {"convert_default_32_alpha", true, "-alpha copy BMP:", 124, 32, BI_BITFIELDS},
+    {"convert_default_rgb565", true, "-define bmp:subtype=RGB565 BMP:", 124, 16, BI_BITFIELDS},
+    {"convert_default_argb4444", true, "-alpha copy -define bmp:subtype=ARGB4444 BMP:", 124, 16,
+     BI_BITFIELDS, 4},
+    {"convert_default_8_rle", true, "-type Palette BMP:", 124, 8, BI_RLE8},
+    {"convert_default_4", true, "-colors 16 -type Palette BMP:", 124, 4, BI_RGB},
+    {"convert_default_24_with_profile", true, "BMP:", 124, 24, BI_RGB, 8,
+     "/usr/share/color/icc/ghostscript/a98.icc"},
 };
 
 // Odd widths exercise row padding; 1 x 1 is the smallest picture.
@@ -156,10 +172,13 @@ class WrittenFiles {
     const fs::path bmp = dir_ / (std::string(variant.name) + "-" + size + ".bmp");
     if (fs::exists(bmp)) return bmp;
     const std::string in = shellQuote(source(size).string());
+    const std::string profile =
+        variant.profile ? "-profile " + shellQuote(variant.profile) + " " : std::string();
     // ImageMagick's options end in the output format ("BMP3:"), which prefixes the name.
     const std::string command =
         variant.byConvert
-            ? std::string(kConvert) + " " + in + " " + variant.options + shellQuote(bmp.string())
+            ? std::string(kConvert) + " " + in + " " + profile + variant.options +
+                  shellQuote(bmp.string())
             : "ffmpeg -v error -y -i " + in + " " + variant.options + " " +
                   shellQuote(bmp.string());
     runTool(command);
@@ -171,14 +190,17 @@ class WrittenFiles {
 };
 
 bool haveWriters(const WrittenVariant& variant) {
-  return haveTool("ffmpeg") && (!variant.byConvert || haveConvert());
+  return haveTool("ffmpeg") && (!variant.byConvert || haveConvert()) &&
+         (!variant.profile || fs::exists(variant.profile));
 }
 
 class WrittenFileTest : public ::testing::TestWithParam<std::tuple<WrittenVariant, const char*>> {};
 
 TEST_P(WrittenFileTest, decodesAsFfmpegReadsIt) {
   const auto& [variant, size] = GetParam();
-  if (!haveWriters(variant)) GTEST_SKIP() << "ffmpeg or /usr/bin/convert is missing";
+  if (!haveWriters(variant)) {
+    GTEST_SKIP() << "ffmpeg, /usr/bin/convert or the ICC profile is missing";
+  }
   const fs::path file = WrittenFiles::instance().written(variant, size);
   ASSERT_TRUE(fs::exists(file)) << "the writer failed";
   const Bitmap bitmap = Bitmap::loadFromFile(file.parent_path(), file.filename().string());
@@ -191,6 +213,11 @@ TEST_P(WrittenFileTest, decodesAsFfmpegReadsIt) {
     EXPECT_EQ(le::get32(content.data()), variant.headerSize);
     EXPECT_EQ(le::get16(content.data() + (core ? 10 : 14)), variant.bitCount);
     EXPECT_EQ(core ? BI_RGB : le::get32(content.data() + 16), variant.compression);
+    if (variant.profile) {
+      ASSERT_EQ(variant.headerSize, 124u);
+      EXPECT_EQ(le::get32(content.data() + 56), kProfileEmbedded);  // bV5CSType
+      EXPECT_EQ(le::get32(content.data() + 116), fs::file_size(variant.profile));  // bV5ProfileSize
+    }
   }
   const DeviceBitmap decoded = decode(bitmap);
   EXPECT_EQ(std::to_string(decoded.width) + "x" + std::to_string(decoded.height), size);
@@ -229,7 +256,9 @@ class WrittenFileCutShortTest : public ::testing::TestWithParam<WrittenVariant> 
 // end-of-bitmap code is missing) and decodes whole, or fails as cut short.
 TEST_P(WrittenFileCutShortTest, everyPrefixDecodesWholeOrFailsCutShort) {
   const WrittenVariant& variant = GetParam();
-  if (!haveWriters(variant)) GTEST_SKIP() << "ffmpeg or /usr/bin/convert is missing";
+  if (!haveWriters(variant)) {
+    GTEST_SKIP() << "ffmpeg, /usr/bin/convert or the ICC profile is missing";
+  }
   const fs::path file = WrittenFiles::instance().written(variant, "37x23");
   ASSERT_TRUE(fs::exists(file)) << "the writer failed";
   const std::vector<std::uint8_t> bytes = test::readFile(file);
@@ -269,6 +298,12 @@ struct BmpFields {
   std::vector<std::uint32_t> masks{};      // behind the header
   std::vector<std::uint8_t> rows{};        // the pixel bytes as stored
   std::optional<std::uint32_t> offBits{};  // bfOffBits; by default where `rows` start
+  // Inside a 108- or 124-byte header.
+  std::vector<std::uint32_t> headerMasks{};  // red, green, blue and alpha
+  std::uint32_t colourSpace = kSrgb;
+  std::uint32_t gamma = 0;  // 16.16 fixed point, for each channel
+  std::uint32_t profileData = 0;  // from the start of a 124-byte header
+  std::uint32_t profileSize = 0;
 };
 
 std::vector<std::uint8_t> makeBmp(const BmpFields& f) {
@@ -289,6 +324,17 @@ std::vector<std::uint8_t> makeBmp(const BmpFields& f) {
     header.biCompression = f.compression;
     header.biClrUsed = f.coloursUsed;
     header.writeTo(std::span(file).subspan(14));
+  }
+  if (f.headerSize >= 108) {
+    for (std::size_t i = 0; i < f.headerMasks.size(); ++i) {
+      le::put32(&file[14 + 40 + 4 * i], f.headerMasks[i]);
+    }
+    le::put32(&file[14 + 56], f.colourSpace);
+    for (int channel = 0; channel < 3; ++channel) le::put32(&file[14 + 96 + 4 * channel], f.gamma);
+  }
+  if (f.headerSize >= 124) {
+    le::put32(&file[14 + 112], f.profileData);
+    le::put32(&file[14 + 116], f.profileSize);
   }
   for (std::uint32_t mask : f.masks) {
     for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(mask >> (8 * i)));
@@ -489,24 +535,102 @@ const BuiltCase kBuiltCases[] = {
                0, 1}},
      {c1, c2, c1, c3, c4, c5, c1, c2, c3, c4, c5, c4},
      true},
+    // What only the 108- and 124-byte headers hold. Every case above is also decoded behind
+    // them (see BuiltFileTest).
+    {"v4_16_bit_rgb_is_555_whatever_the_header_masks",
+     {.headerSize = 108,
+      .width = 2,
+      .bitCount = 16,
+      .rows = {0x00, 0x7C, 0x1F, 0x00},
+      .headerMasks = {0xF800, 0x07E0, 0x001F, 0}},
+     {0xFF0000, 0x0000FF},
+     true},
+    {"v4_32_bit_fields_alpha_ignored_colours_as_stored",
+     {.headerSize = 108,
+      .width = 3,
+      .bitCount = 32,
+      .compression = BI_BITFIELDS,
+      .rows = {0x56, 0x34, 0x12, 0x00, 0x40, 0x80, 0xFF, 0x80, 0xEF, 0xCD, 0xAB, 0xFF},
+      .headerMasks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+     {0x123456, 0xFF8040, 0xABCDEF},
+     true},
+    {"v4_32_bit_fields_in_rgba_order",
+     {.headerSize = 108,
+      .width = 2,
+      .bitCount = 32,
+      .compression = BI_BITFIELDS,
+      .rows = {0x78, 0x56, 0x34, 0x12, 0x80, 0x00, 0x00, 0xFF},
+      .headerMasks = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}},
+     {0x123456, 0xFF0000},
+     true},
+    {"v4_calibrated_colour_space_and_gamma_taken_as_srgb",
+     {.headerSize = 108, .rows = {0x40, 0x80, 0xC0, 0}, .colourSpace = 0, .gamma = 0x00023333},
+     {0xC08040},
+     true},
+    {"v5_profile_between_the_table_and_the_rows",
+     {.headerSize = 124,
+      .bitCount = 8,
+      .coloursUsed = 2,
+      .colours = {c1, c2},
+      .rows = {'p', 'r', 'o', 'f', 'i', 'l', 'e', '!', 1, 0, 0, 0},
+      .offBits = 14 + 124 + 8 + 8,
+      .colourSpace = kProfileEmbedded,
+      .profileData = 124 + 8,
+      .profileSize = 8},
+     {c2},
+     true},
+    {"v5_profile_over_the_rows_and_past_the_end",
+     {.headerSize = 124,
+      .rows = {1, 2, 3, 0},
+      .colourSpace = kProfileEmbedded,
+      .profileData = 124 + 2,
+      .profileSize = 0x10000},
+     {0x030201},
+     true},
+    {"v5_profile_at_the_largest_offset_and_size",
+     {.headerSize = 124,
+      .rows = {1, 2, 3, 0},
+      .colourSpace = kProfileEmbedded,
+      .profileData = 0xFFFFFFFF,
+      .profileSize = 0xFFFFFFFF},
+     {0x030201},
+     true},
 };
+
+// The fields of a case with a 40-byte header, behind each larger header too: the masks then sit
+// inside the header. A stated bfOffBits counts the 40-byte header, so such cases stay as they are.
+std::vector<std::pair<std::uint32_t, BmpFields>> behindEachHeader(const BmpFields& fields) {
+  std::vector<std::pair<std::uint32_t, BmpFields>> variants{{fields.headerSize, fields}};
+  if (fields.headerSize != 40 || fields.offBits) return variants;
+  for (const std::uint32_t size : {108u, 124u}) {
+    BmpFields larger = fields;
+    larger.headerSize = size;
+    larger.headerMasks = fields.masks;
+    larger.masks.clear();
+    variants.emplace_back(size, larger);
+  }
+  return variants;
+}
 
 class BuiltFileTest : public ::testing::TestWithParam<BuiltCase> {};
 
 TEST_P(BuiltFileTest, decodesToTheExpectedPixels) {
   const BuiltCase& c = GetParam();
-  const std::vector<std::uint8_t> bytes = makeBmp(c.fields);
-  const DeviceBitmap decoded = decode(Bitmap::loadFromBytes(bytes, "built.bmp"));
-  EXPECT_EQ(decoded.width, c.fields.width);
-  EXPECT_EQ(decoded.height, std::abs(c.fields.height));
-  EXPECT_TRUE(samePixels(decoded, c.expected));
+  for (const auto& [headerSize, fields] : behindEachHeader(c.fields)) {
+    SCOPED_TRACE(std::to_string(headerSize) + "-byte header");
+    const std::vector<std::uint8_t> bytes = makeBmp(fields);
+    const DeviceBitmap decoded = decode(Bitmap::loadFromBytes(bytes, "built.bmp"));
+    EXPECT_EQ(decoded.width, fields.width);
+    EXPECT_EQ(decoded.height, std::abs(fields.height));
+    EXPECT_TRUE(samePixels(decoded, c.expected));
 
-  // Where ffmpeg reads the file the same way, its reading confirms the expected pixels.
-  if (c.ffmpegReadsItSo && haveTool("ffmpeg")) {
-    const test::TempDir dir;
-    test::writeFile(dir / "built.bmp", bytes);
-    EXPECT_TRUE(samePixels(decoded, ffmpegPixels(dir / "built.bmp")))
-        << "ffmpeg reads it otherwise";
+    // Where ffmpeg reads the file the same way, its reading confirms the expected pixels.
+    if (c.ffmpegReadsItSo && haveTool("ffmpeg")) {
+      const test::TempDir dir;
+      test::writeFile(dir / "built.bmp", bytes);
+      EXPECT_TRUE(samePixels(decoded, ffmpegPixels(dir / "built.bmp")))
+          << "ffmpeg reads it otherwise";
+    }
   }
 }
 
@@ -529,10 +653,18 @@ std::vector<std::uint8_t> cut(std::vector<std::uint8_t> file, std::size_t length
 
 const FailingCase kFailingCases[] = {
     {"empty_picture", {}, "empty picture"},
-    {"jpeg_compression", makeBmp({.bitCount = 0, .compression = 4, .rows = {0xFF, 0xD8}}),
-     "unsupported compression 4"},
-    {"png_compression", makeBmp({.bitCount = 0, .compression = 5, .rows = {0x89, 'P'}}),
-     "unsupported compression 5"},
+    {"jpeg_compression", makeBmp({.bitCount = 0, .compression = BI_JPEG, .rows = {0xFF, 0xD8}}),
+     "its pixels are JPEG data (compression 4), which is not supported"},
+    {"png_compression", makeBmp({.bitCount = 0, .compression = BI_PNG, .rows = {0x89, 'P'}}),
+     "its pixels are PNG data (compression 5), which is not supported"},
+    {"jpeg_compression_v5",
+     makeBmp({.headerSize = 124, .bitCount = 0, .compression = BI_JPEG, .rows = {0xFF, 0xD8}}),
+     "its pixels are JPEG data (compression 4), which is not supported"},
+    {"png_compression_v5",
+     makeBmp({.headerSize = 124, .bitCount = 0, .compression = BI_PNG, .rows = {0x89, 'P'}}),
+     "its pixels are PNG data (compression 5), which is not supported"},
+    {"alpha_bit_fields_compression", makeBmp({.bitCount = 32, .compression = 6}),
+     "unsupported compression 6"},
     {"2_bits", makeBmp({.bitCount = 2, .coloursUsed = 1, .colours = {c1}, .rows = {0, 0, 0, 0}}),
      "unsupported bit count 2"},
     {"16_bits_in_a_core_header", makeBmp({.headerSize = 12, .bitCount = 16, .rows = {0, 0, 0, 0}}),
@@ -564,6 +696,13 @@ const FailingCase kFailingCases[] = {
               .rows = {0, 1}}),
      "too large"},
     {"header_cut_short", cut(makeBmp({}), 14 + 20), "cut short"},
+    {"v4_header_cut_short", cut(makeBmp({.headerSize = 108}), 14 + 100), "cut short"},
+    {"v5_header_cut_short_after_the_v4_fields", cut(makeBmp({.headerSize = 124}), 14 + 120),
+     "cut short"},
+    {"v4_colour_table_cut_short",
+     cut(makeBmp({.headerSize = 108, .bitCount = 4, .coloursUsed = 2, .colours = {c0, c1}}),
+         14 + 108 + 6),
+     "cut short"},
     {"header_without_rows", makeBmp({.width = 2, .height = 2}), "cut short"},
     {"colour_table_cut_short",
      cut(makeBmp({.bitCount = 8, .coloursUsed = 4, .colours = {c0, c1, c2, c3}}), 14 + 40 + 10),

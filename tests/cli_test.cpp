@@ -1,7 +1,10 @@
 // quintorel-cli as a user runs it: exit codes, what it prints, and the clip it writes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/clip_probe.h"
@@ -95,6 +98,88 @@ TEST(Cli, AddsDirectoriesInListOrderAndFilesAsGivenThenWritesSilently) {
   EXPECT_EQ(pixels[0], 0x00);          // a.bmp
   EXPECT_EQ(pixels[8 * 8 * 3], 0xFF);  // B.bmp
   EXPECT_EQ(pixels[2 * 8 * 8 * 3], 0x00);
+}
+
+// What `convert in.png out.bmp` writes, the 124-byte header, in each variant ImageMagick chooses
+// from the options; named so that the file list keeps this order.
+const char* const kImageMagickDefaults[][2] = {
+    {"1-24.bmp", ""},
+    {"2-32-alpha.bmp", "-alpha copy"},
+    {"3-rgb565.bmp", "-define bmp:subtype=RGB565"},
+    {"4-argb4444.bmp", "-alpha copy -define bmp:subtype=ARGB4444"},
+    {"5-8-rle.bmp", "-type Palette"},
+    {"6-4.bmp", "-colors 16 -type Palette"},
+};
+const char* const kConvert = "/usr/bin/convert";  // ImageMagick 6 itself, not a stand-in
+
+// 24 blocks of 4 x 4 pixels, each of its own colour: more than 16 colours, so that ImageMagick
+// writes 8 bits a pixel, and few enough that every frame's colours fit the clip's palette.
+void writeBlocks(const std::filesystem::path& file) {
+  test::writeBmp24(file, 24, 16, [](int x, int y) {
+    const auto block = static_cast<std::uint32_t>(x / 4 + 6 * (y / 4));
+    return (block * 53 % 256) << 16 | (block * 97 % 256) << 8 | block * 151 % 256;
+  });
+}
+
+TEST(Cli, MakesAClipFromAFolderOfImageMagicksDefaultOutput) {
+  if (!std::filesystem::exists(kConvert) || !test::haveTool("ffmpeg")) {
+    GTEST_SKIP() << "ffmpeg or /usr/bin/convert is missing";
+  }
+  TempDir scratch;
+  std::filesystem::create_directory(scratch / "frames");
+  writeBlocks(scratch / "source.bmp");
+  const auto quoted = [&](const std::string& name) {
+    return test::shellQuote((scratch / name).string());
+  };
+  for (const auto& [name, options] : kImageMagickDefaults) {
+    const std::string file = std::string("frames/") + name;
+    ASSERT_EQ(test::runTool(std::string(kConvert) + " " + quoted("source.bmp") + " " + options +
+                            " " + quoted(file))
+                  .status,
+              0);
+    ASSERT_EQ(test::readFile(scratch / file).at(14), 124) << name;
+  }
+
+  const CliRun run = runCli("-o clip.avi frames", scratch);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::uint8_t> frames = test::decodeRgb24(quoted("clip.avi"));
+  const std::size_t frameSize = 24 * 16 * 3;
+  ASSERT_EQ(frames.size(), std::size(kImageMagickDefaults) * frameSize);
+  // Each frame shows its picture as ffmpeg reads it, within 15 a channel: ffmpeg widens 4-bit
+  // channels by shifting them, the clip by repeating their bits.
+  for (std::size_t i = 0; i < std::size(kImageMagickDefaults); ++i) {
+    const auto* name = kImageMagickDefaults[i][0];
+    const std::vector<std::uint8_t> picture =
+        test::decodeRgb24(quoted(std::string("frames/") + name));
+    ASSERT_EQ(picture.size(), frameSize) << name;
+    for (std::size_t b = 0; b < frameSize; ++b) {
+      ASSERT_LE(std::abs(frames[i * frameSize + b] - picture[b]), 15)
+          << name << ", byte " << b << " of the frame";
+    }
+  }
+}
+
+// A picture whose pixels are JPEG data is refused before the clip is begun: the existing clip
+// stays as it was.
+TEST(Cli, APictureOfJpegDataIsRefusedNamingItAndTheClipIsKept) {
+  TempDir scratch;
+  std::filesystem::create_directory(scratch / "frames");
+  test::writeSolidBmp(scratch / "frames" / "a.bmp", 4, 4, 0);
+  std::vector<std::uint8_t> jpeg = test::makeBmp24(4, 4, [](int, int) { return 0u; });
+  jpeg[14 + 14] = 0;  // biBitCount
+  jpeg[14 + 16] = 4;  // biCompression: BI_JPEG
+  test::writeFile(scratch / "frames" / "b.bmp", jpeg);
+  const std::string older = "an older clip";
+  test::writeFile(scratch / "out.avi", older);
+
+  const CliRun run = runCli("-o out.avi frames", scratch);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Could not decode picture b.bmp: its pixels are JPEG data (compression 4), which is "
+            "not supported.\n");
+  EXPECT_EQ(test::readFile(scratch / "out.avi"),
+            std::vector<std::uint8_t>(older.begin(), older.end()));
+  EXPECT_EQ(test::filesIn(scratch.path()), (std::vector<std::string>{"frames", "out.avi"}));
 }
 
 TEST(Cli, AnErrorOfTheCoreExitsWithStatusOne) {
