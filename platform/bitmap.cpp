@@ -25,10 +25,25 @@ void checkSignature(std::span<const std::uint8_t> fileHeader) {
   if (le::get16(fileHeader.data()) != 0x4D42) throw Error(std::string(messages::kInvalidBitmap));
 }
 
-void checkInfoHeaderSize(std::span<const std::uint8_t> content) {
-  if (content.size() < 4) throw Error(std::string(messages::kInvalidBitmap));
-  if (!isBmpHeaderSize(le::get32(content.data()))) {
+// The size the info header at the start of `content` states, once the header is of a size
+// decoding knows.
+BmpDimensions checkedDimensions(std::span<const std::uint8_t> content) {
+  if (content.size() < 4 || !isBmpHeaderSize(le::get32(content.data()))) {
     throw Error(std::string(messages::kInvalidBitmap));
+  }
+  return readBmpDimensions(content);
+}
+
+// Room for a whole file, or the out-of-memory error; `budget` as FileBytes::allocate() takes it.
+std::shared_ptr<FileBytes> roomFor(std::uint64_t length, std::shared_ptr<MemoryBudget> budget) {
+  try {
+    if (length > SIZE_MAX / 2) {
+      if (budget) budget->giveBack(length);
+      throw std::bad_alloc();
+    }
+    return FileBytes::allocate(static_cast<std::size_t>(length), std::move(budget));
+  } catch (const std::bad_alloc&) {
+    throw Error(std::string(messages::kOutOfMemory));
   }
 }
 
@@ -72,36 +87,18 @@ Bitmap Bitmap::loadFromFile(const std::filesystem::path& directory, const std::s
     const auto wanted = static_cast<std::size_t>(
         std::min<std::uint64_t>(length - kBmpFileHeaderSize, head.size()));
     if (!readFully(file.get(), head.data(), wanted)) throw Error(std::string(messages::kStreamRead));
-    const std::span<const std::uint8_t> start(head.data(), wanted);
-    checkInfoHeaderSize(start);
-    const BmpDimensions dimensions = readBmpDimensions(start);
-    bitmap.width_ = dimensions.width;
-    bitmap.height_ = dimensions.height;
+    bitmap.setDimensions(checkedDimensions({head.data(), wanted}));
     bitmap.file_ = std::make_shared<const FileReference>(path, status);
     return bitmap;
   }
 
-  std::shared_ptr<FileBytes> whole;
-  try {
-    if (length > SIZE_MAX / 2) {
-      if (options.budget) options.budget->giveBack(length);
-      throw std::bad_alloc();
-    }
-    whole = FileBytes::allocate(static_cast<std::size_t>(length), options.budget);
-  } catch (const std::bad_alloc&) {
-    throw Error(std::string(messages::kOutOfMemory));
-  }
+  std::shared_ptr<FileBytes> whole = roomFor(length, options.budget);
   const std::span<std::uint8_t> bytes = whole->bytes();
   std::copy(fileHeader.begin(), fileHeader.end(), bytes.begin());
   if (!readFully(file.get(), bytes.data() + kBmpFileHeaderSize, bytes.size() - kBmpFileHeaderSize)) {
     throw Error(std::string(messages::kStreamRead));
   }
-  const std::span<const std::uint8_t> content = bytes.subspan(kBmpFileHeaderSize);
-  checkInfoHeaderSize(content);
-
-  const BmpDimensions dimensions = readBmpDimensions(content);
-  bitmap.width_ = dimensions.width;
-  bitmap.height_ = dimensions.height;
+  bitmap.setDimensions(checkedDimensions(bytes.subspan(kBmpFileHeaderSize)));
   bitmap.content_ = std::move(whole);
   return bitmap;
 }
@@ -112,27 +109,21 @@ Bitmap Bitmap::loadFromBytes(std::span<const std::uint8_t> file, const std::stri
   if (file.empty()) return bitmap;
   if (file.size() < kBmpFileHeaderSize) throw Error(std::string(messages::kStreamRead));
   checkSignature(file);
-  const std::span<const std::uint8_t> content = file.subspan(kBmpFileHeaderSize);
-  checkInfoHeaderSize(content);
-
-  const BmpDimensions dimensions = readBmpDimensions(content);
-  bitmap.width_ = dimensions.width;
-  bitmap.height_ = dimensions.height;
-  try {
-    auto whole = FileBytes::allocate(file.size());
-    std::copy(file.begin(), file.end(), whole->bytes().begin());
-    bitmap.content_ = std::move(whole);
-  } catch (const std::bad_alloc&) {
-    throw Error(std::string(messages::kOutOfMemory));
-  }
+  bitmap.setDimensions(checkedDimensions(file.subspan(kBmpFileHeaderSize)));
+  std::shared_ptr<FileBytes> whole = roomFor(file.size(), nullptr);
+  std::copy(file.begin(), file.end(), whole->bytes().begin());
+  bitmap.content_ = std::move(whole);
   return bitmap;
 }
 
+void Bitmap::setDimensions(const BmpDimensions& dimensions) {
+  width_ = dimensions.width;
+  height_ = dimensions.height;
+}
+
 void Bitmap::decodeInto(DeviceBitmap& out) const {
-  // Each thread reads into room of its own, kept for the next picture: fresh memory for every
-  // frame would cost more than reading it.
-  thread_local ReadBuffer buffer;
-  decodeInto(out, buffer);
+  ReadBuffer file;
+  decodeInto(out, file);
 }
 
 void Bitmap::decodeInto(DeviceBitmap& out, ReadBuffer& buffer, RowSelection rows) const {

@@ -1,6 +1,6 @@
 // The bitmap object: the whole content of a BMP file as read when it was loaded, turned into
-// pixels only when it is drawn or converted; or, for a program that uses each picture once in
-// a run, the checked file itself, read again when the picture is wanted.
+// pixels only when it is drawn or converted; or the checked file itself, read again whenever
+// the picture is wanted.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,10 @@ namespace quintorel {
 
 // Whether loading keeps the file's whole content, or only checks the file and names it.
 enum class Loading {
-  // The picture stays as it was read, whatever becomes of the file: what a list the user
-  // edits for as long as the window is open needs.
+  // The picture stays as it was read, whatever becomes of the file.
   Whole,
   // Memory holds no picture: each decoding reads the file again, and refuses it if it has
-  // changed since it was checked. For a batch run, which decodes each picture in turn.
+  // changed since it was checked. Costs a read per decoding and a file that stays put.
   OnUse,
 };
 
@@ -80,13 +79,17 @@ class Bitmap {
   // Decodes the content into `out` (its storage is reused). Throws Error naming the file when
   // the picture is empty, cut short, of an unsupported format or too large to decode, and for
   // a picture loaded on use when its file cannot be opened or has changed. Never reads outside
-  // the content. Pictures loaded on use may be decoded on several threads at once.
+  // the content. Pictures loaded on use may be decoded on several threads at once. A picture
+  // loaded on use is read into fresh memory for this one call.
   void decodeInto(DeviceBitmap& out) const;
-  // The same, a picture loaded on use being read into `buffer`, which may then be reused.
-  // Only the rows of `rows` need be filled (see decodeBmp()).
+  // The same, a picture loaded on use being read into `buffer`, which the caller keeps for the
+  // next picture: fresh memory for every frame would cost more than reading it. Only the rows
+  // of `rows` need be filled (see decodeBmp()).
   void decodeInto(DeviceBitmap& out, ReadBuffer& buffer, RowSelection rows = {}) const;
 
  private:
+  void setDimensions(const BmpDimensions& dimensions);
+
   std::shared_ptr<const FileBytes> content_;  // the whole file, shared by copies
   std::shared_ptr<const FileReference> file_;  // instead, the file loaded on use
   std::string name_;

@@ -216,8 +216,7 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
     case 24:
       forEachRow(layout, data.data(), rowStride, out, rows, [&](const std::uint8_t* s, std::uint32_t* d) {
         // Four pixels are twelve bytes, three whole words: the compiler makes vector code of
-        // this where byte-by-byte assembly stays scalar, and decoding twice as fast matters
-        // when every frame of a clip goes through here.
+        // this where byte-by-byte assembly stays scalar, twice as fast.
         std::size_t x = 0;
         for (; x + 4 <= width; x += 4, s += 12) {
           const std::uint32_t w0 = le::get32(s), w1 = le::get32(s + 4), w2 = le::get32(s + 8);

@@ -23,8 +23,8 @@ constexpr bool isBmpHeaderSize(std::uint32_t size) {
 }
 
 // Pictures larger than this on either side are refused. It keeps the pixel count and the size
-// of the picture's 8-bit frame (rows padded to 4 bytes) within a signed 32-bit number, which
-// the frames of the video need, and is far beyond any frame a video is made of.
+// of the picture as an 8-bit device-independent bitmap (rows padded to 4 bytes) within a
+// signed 32-bit number, which that bitmap's header stores.
 inline constexpr std::int64_t kMaxBmpSide = 32768;
 
 struct BmpDimensions {

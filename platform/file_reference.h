@@ -1,5 +1,5 @@
 // A picture file that is named rather than held: read again whenever it is wanted, and refused
-// once it is no longer the file that was checked when it was added.
+// once it is no longer the file that was checked when it was loaded.
 #pragma once
 
 #include <sys/stat.h>
