@@ -1,7 +1,9 @@
 // Work on a worker thread, answered on the UI thread.
 //
 // The worker and the UI thread share only what mutex_ guards; Qt carries no data between them,
-// just the call of serve() that tells the UI thread to look.
+// just the call of serve() that tells the UI thread to look. Posted calls and progress wait for
+// a timer, so that the UI thread takes them in batches and sleeps in between, however fast the
+// work makes them; a call the worker waits for, and the work's end, ring at once.
 #include "app/background_work.h"
 
 #include <pthread.h>
@@ -15,6 +17,15 @@
 #include "app/input_hold.h"
 
 namespace quintorel {
+
+namespace {
+
+constexpr std::chrono::milliseconds kServeInterval{30};
+// Posted calls waiting at the most: the work stays close behind what the window shows, so
+// cancelling stops it soon after, and what it has read but not handed over stays small.
+constexpr std::size_t kMaxPosted = 16;
+
+}  // namespace
 
 BackgroundWork::BackgroundWork(QWidget* window, std::chrono::milliseconds boxDelay)
     : window_(window), boxDelay_(boxDelay) {}
@@ -32,6 +43,9 @@ void BackgroundWork::run(const std::function<void()>& work) {
     hold.letThrough(box_);
   });
   boxTimer.start(boxDelay_);
+  QTimer serveTimer;
+  connect(&serveTimer, &QTimer::timeout, this, &BackgroundWork::serve);
+  serveTimer.start(kServeInterval);
 
   std::exception_ptr failure;
   std::thread worker([this, &work, &failure] {
@@ -52,11 +66,26 @@ void BackgroundWork::run(const std::function<void()>& work) {
   worker.join();
   loop_ = nullptr;
   if (box_) box_->hide();
+  // A posted call failed before the work went on to whatever it threw.
+  if (postedFailure_) std::rethrow_exception(postedFailure_);
   if (failure) std::rethrow_exception(failure);
+}
+
+void BackgroundWork::post(std::function<void()> call) {
+  std::unique_lock lock(mutex_);
+  if (posted_.size() >= kMaxPosted) {
+    lock.unlock();
+    ring();
+    lock.lock();
+    answered_.wait(lock, [this] { return posted_.size() < kMaxPosted; });
+  }
+  throwPostedFailure();
+  posted_.push_back(std::move(call));
 }
 
 void BackgroundWork::callOnUiThread(const std::function<void()>& call) {
   std::unique_lock lock(mutex_);
+  throwPostedFailure();
   call_ = &call;
   callDone_ = false;
   lock.unlock();
@@ -68,14 +97,15 @@ void BackgroundWork::callOnUiThread(const std::function<void()>& call) {
   }
 }
 
+void BackgroundWork::throwPostedFailure() const {
+  if (postedFailure_) std::rethrow_exception(postedFailure_);
+}
+
 void BackgroundWork::advanced(WorkStage stage, int done, int total) {
-  {
-    const std::lock_guard lock(mutex_);
-    stage_ = stage;
-    done_ = done;
-    total_ = total;
-  }
-  ring();
+  const std::lock_guard lock(mutex_);
+  stage_ = stage;
+  done_ = done;
+  total_ = total;
 }
 
 bool BackgroundWork::cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
@@ -88,25 +118,43 @@ void BackgroundWork::ring() {
 void BackgroundWork::serve() {
   rung_.store(false);
   std::unique_lock lock(mutex_);
+  std::vector<std::function<void()>> posted = std::exchange(posted_, {});
   const std::function<void()>* call = std::exchange(call_, nullptr);
   const WorkStage stage = stage_;
   const int done = done_;
   const int total = total_;
   const bool finished = finished_;
+  std::exception_ptr failed = postedFailure_;
   lock.unlock();
+  // A worker waiting for room to post may go on.
+  if (!posted.empty()) answered_.notify_all();
 
-  if (call) {
-    std::exception_ptr failure;
+  // Only this thread sets postedFailure_; the worker reads it under the lock.
+  for (std::function<void()>& next : posted) {
+    if (failed) break;
     try {
-      (*call)();
+      next();
     } catch (...) {
-      failure = std::current_exception();
+      failed = std::current_exception();
+      lock.lock();
+      postedFailure_ = failed;
+      lock.unlock();
+    }
+  }
+  if (call) {
+    std::exception_ptr failure = failed;
+    if (!failure) {
+      try {
+        (*call)();
+      } catch (...) {
+        failure = std::current_exception();
+      }
     }
     lock.lock();
     callFailure_ = failure;
     callDone_ = true;
     lock.unlock();
-    answered_.notify_one();
+    answered_.notify_all();
   }
   if (box_) box_->showProgress(stage, done, total);
   if (finished && loop_) loop_->quit();

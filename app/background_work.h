@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "app/progress_box.h"
 #include "composition/work_progress.h"
@@ -29,24 +30,32 @@ class BackgroundWork final : public QObject, public WorkProgress {
   BackgroundWork(const BackgroundWork&) = delete;
   BackgroundWork& operator=(const BackgroundWork&) = delete;
 
-  // Runs `work` on a worker thread and returns once it has ended, the event loop running in
-  // the meantime. Rethrows what `work` threw, Cancelled included. Called once, on the UI thread.
+  // Runs `work` on a worker thread and returns once it has ended and every call it posted has
+  // been made, the event loop running in the meantime. Rethrows the first failure in the
+  // work's order: a posted call's, or else what `work` threw (Cancelled included). Called once,
+  // on the UI thread.
   void run(const std::function<void()>& work);
 
-  // For the work: makes `call` on the UI thread, waits for it and rethrows what it threw. The
-  // widgets are reached only this way.
+  // For the work: `call` is made on the UI thread soon, after the calls posted before it,
+  // while the work goes on. Once a posted call has failed, the later ones are dropped and this
+  // and callOnUiThread() throw that failure.
+  void post(std::function<void()> call);
+  // For the work: makes `call` on the UI thread after the posted calls, waits for it and
+  // rethrows what it threw. The widgets are reached only through these two.
   void callOnUiThread(const std::function<void()>& call);
 
   void advanced(WorkStage stage, int done, int total) override;
   [[nodiscard]] bool cancelled() const override;
 
  private slots:
-  // Answers the worker on the UI thread: its call, its progress, its end.
+  // Answers the worker on the UI thread: its calls, its progress, its end.
   void serve();
 
  private:
   void ring();
   void showBox();
+  // Throws the failure of a posted call, if one failed. Called with mutex_ held.
+  void throwPostedFailure() const;
 
   QPointer<QWidget> window_;
   std::chrono::milliseconds boxDelay_;
@@ -58,6 +67,8 @@ class BackgroundWork final : public QObject, public WorkProgress {
   // Shared with the worker, under mutex_.
   std::mutex mutex_;
   std::condition_variable answered_;
+  std::vector<std::function<void()>> posted_;  // in the order posted
+  std::exception_ptr postedFailure_;
   const std::function<void()>* call_ = nullptr;  // waiting to be made on the UI thread
   bool callDone_ = false;
   std::exception_ptr callFailure_;

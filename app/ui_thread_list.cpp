@@ -30,7 +30,12 @@ const Bitmap& UiThreadList::object(int index) const {
 }
 
 void UiThreadList::append(const std::string& text, Bitmap picture) {
-  work_.callOnUiThread([&] { list_.append(text, std::move(picture)); });
+  // Appending does not wait: the work reads its next file meanwhile, and learns of a refusal
+  // at its next call. The call may be made after this object is gone, so it holds the list
+  // itself, which outlives the work.
+  work_.post([&list = list_, text, picture = std::move(picture)]() mutable {
+    list.append(text, std::move(picture));
+  });
 }
 
 void UiThreadList::remove(int index) {

@@ -1,5 +1,6 @@
 // The composition list and a status panel as work on another thread sees them: each call is
-// made on the UI thread, which owns the widgets, while the work waits for it.
+// made on the UI thread, which owns the widgets. Appending is posted and the work goes on;
+// every other call waits for the appends before it and for its own answer.
 #pragma once
 
 #include "app/background_work.h"

@@ -193,10 +193,9 @@ class LongWorkTest : public QObject {
     BoxWatcher watcher([](const ProgressBox&) { return Form1->BitmapListBox->count() >= 10; });
     addAll();
     QVERIFY(watcher.pressedAt >= 10 && watcher.pressedAt < kFrames);
-    // The file being read when the button was pressed may still come in.
+    // Files read before the button was pressed may still come in, but not all the rest.
     const int count = Form1->BitmapListBox->count();
-    QVERIFY2(count == watcher.pressedAt || count == watcher.pressedAt + 1,
-             qPrintable(QString::number(count)));
+    QVERIFY2(count >= watcher.pressedAt && count < kFrames, qPrintable(QString::number(count)));
     QCOMPARE(itemTexts(Form1->BitmapListBox), frameNames(count));
     QCOMPARE(frameCountPanel(), QString::fromUtf8("フレーム数") + QString::number(count));
     QVERIFY(boxes.texts.isEmpty());
