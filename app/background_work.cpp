@@ -151,7 +151,9 @@ void BackgroundWork::serve() {
       }
     }
     lock.lock();
-    callFailure_ = failure;
+    // Handed over whole: the worker drops the last reference, so the exception goes on the
+    // thread that read it.
+    callFailure_ = std::move(failure);
     callDone_ = true;
     lock.unlock();
     answered_.notify_all();
