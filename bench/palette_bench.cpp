@@ -48,11 +48,8 @@ class Phase {
 };
 
 double squaredError(const Palette& palette, std::uint8_t index, std::uint32_t rgb) {
-  const Rgb& c = palette.entries[index];
-  const double r = static_cast<int>((rgb >> 16) & 0xFF) - c.red;
-  const double g = static_cast<int>((rgb >> 8) & 0xFF) - c.green;
-  const double b = static_cast<int>(rgb & 0xFF) - c.blue;
-  return r * r + g * g + b * b;
+  return squaredDistance(palette.entries[index], static_cast<int>((rgb >> 16) & 0xFF),
+                         static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF));
 }
 
 double psnr(double squares, double pixels) {

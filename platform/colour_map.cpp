@@ -15,10 +15,6 @@ constexpr int kRegionBits = 4;  // 16 regions a side, 16 values wide
 
 int channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
-int distance(const Rgb& c, int r, int g, int b) {
-  return (c.red - r) * (c.red - r) + (c.green - g) * (c.green - g) + (c.blue - b) * (c.blue - b);
-}
-
 // The colours a cell or region covers: lo to hi inclusive on each channel (red, green, blue).
 struct Box {
   int lo[3];
@@ -189,7 +185,7 @@ std::uint8_t nearestEntry(const Palette& palette, std::uint32_t rgb) {
   std::uint32_t best = 0;
   int bestDistance = std::numeric_limits<int>::max();
   for (std::uint32_t i = 0; i < count; ++i) {
-    const int d = distance(palette.entries[i], r, g, b);
+    const int d = squaredDistance(palette.entries[i], r, g, b);
     if (d < bestDistance) bestDistance = d, best = i;
   }
   return static_cast<std::uint8_t>(best);

@@ -10,6 +10,12 @@
 
 namespace quintorel {
 
+// The cell of 64 x 64 x 64 that `rgb` (0x00RRGGBB) falls in: the top six bits of red, green
+// and blue, in this order.
+inline std::uint32_t cellOf(std::uint32_t rgb) {
+  return ((rgb >> 6) & 0x3F000) | ((rgb >> 4) & 0xFC0) | ((rgb >> 2) & 0x3F);
+}
+
 // Every answer equals an exhaustive search: the entry at the least squared RGB distance, the
 // lowest index among equals. The colour cube is cut into cells of 4 x 4 x 4 colours, and each
 // cell points at a block of 64 answers, one per colour: a cell whose colours all have the same
@@ -36,10 +42,6 @@ class ColourMap {
  private:
   static constexpr std::uint32_t kUnfilled = 0xFFFFFFFF;
   static constexpr std::size_t kCellColours = 64;
-  // The top six bits of red, green and blue.
-  static std::uint32_t cellOf(std::uint32_t rgb) {
-    return ((rgb >> 6) & 0x3F000) | ((rgb >> 4) & 0xFC0) | ((rgb >> 2) & 0x3F);
-  }
   // The bottom two bits of red, green and blue: the colour's place within its cell.
   static std::uint32_t placeInCell(std::uint32_t rgb) {
     return ((rgb >> 12) & 0x30) | ((rgb >> 6) & 0xC) | (rgb & 0x3);

@@ -30,10 +30,6 @@ constexpr std::uint32_t kCountLimit = std::uint32_t{1} << 30;
 // A hash of a colour, `bits` wide.
 std::size_t slotOf(std::uint32_t rgb, int bits) { return (rgb * 0x9E3779B1u) >> (32 - bits); }
 
-std::uint32_t bucketOf(std::uint32_t rgb) {
-  return ((rgb >> 6) & 0x3F000) | ((rgb >> 4) & 0xFC0) | ((rgb >> 2) & 0x3F);
-}
-
 // Puts `rgb` into `set` (open addressing, kSetSlots slots) and, when it is new, at the end of
 // `order`. False, changing nothing, when it is new and `order` already holds 256 colours.
 bool addColour(std::uint32_t* set, std::vector<std::uint32_t>& order, std::uint32_t rgb) {
@@ -118,8 +114,7 @@ void topUp(Palette& palette, const std::vector<liq_histogram_entry>& histogram) 
   for (const liq_histogram_entry& e : histogram) {
     const std::uint32_t rgb = static_cast<std::uint32_t>(e.color.r << 16 | e.color.g << 8 | e.color.b);
     const Rgb& got = palette.entries[map.index(rgb)];
-    const int dr = e.color.r - got.red, dg = e.color.g - got.green, db = e.color.b - got.blue;
-    const int distance = dr * dr + dg * dg + db * db;
+    const int distance = squaredDistance(got, e.color.r, e.color.g, e.color.b);
     if (distance > 0) misses.emplace_back(static_cast<double>(e.count) * distance, rgb);
   }
   const std::size_t room = std::min<std::size_t>(256 - palette.count, misses.size());
@@ -207,7 +202,7 @@ void ClipPalette::add(const FrameColours& colours) {
 
 void ClipPalette::addSample(std::uint32_t rgb) {
   if (buckets_) {
-    Bucket* b = &buckets_[bucketOf(rgb)];
+    Bucket* b = &buckets_[cellOf(rgb)];
     if (b->count == kCountLimit) {
       for (std::size_t i = 0; i < kBuckets; ++i) {
         Bucket& h = buckets_[i];
@@ -242,7 +237,7 @@ void ClipPalette::toBuckets() {
   if (!buckets_) throw std::bad_alloc();
   for (const Counted& c : counted_) {
     if (c.rgb == kEmpty) continue;
-    Bucket& b = buckets_[bucketOf(c.rgb)];
+    Bucket& b = buckets_[cellOf(c.rgb)];
     b.count += c.count;
     b.red += ((c.rgb >> 16) & 3) * c.count;
     b.green += ((c.rgb >> 8) & 3) * c.count;

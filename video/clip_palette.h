@@ -74,9 +74,9 @@ class ClipPalette {
   std::vector<Counted> counted_;
   std::size_t countedColours_ = 0;
 
-  // Per bucket of 64 x 64 x 64 (the top six bits of red, green and blue): how many samples
-  // fell in, and the sums of their bottom two bits per channel, so that the bucket's mean
-  // colour is exact. Made when the sampled colours become too many to count one by one.
+  // Per bucket of 64 x 64 x 64, one for each cell a colour can fall in (cellOf()): how many
+  // samples fell in, and the sums of their bottom two bits per channel, so that the bucket's
+  // mean colour is exact. Made when the sampled colours become too many to count one by one.
   struct Bucket {
     std::uint32_t count;
     std::uint32_t red, green, blue;
