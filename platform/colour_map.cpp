@@ -89,7 +89,7 @@ ColourMap::ColourMap(const Palette& palette)
     std::memset(blocks_.data() + i * kCellColours, static_cast<int>(i), kCellColours);
 }
 
-void ColourMap::mapRow(const std::uint32_t* pixels, std::uint8_t* indices, std::size_t count) const {
+void ColourMap::mapRow(const std::uint32_t* pixels, std::uint8_t* indices, std::size_t count) {
   // Cells and places are worked out for a run of pixels first: that loop has no branch and a
   // fixed length, so the compiler turns it into vector code.
   constexpr std::size_t kRun = 256;
@@ -120,7 +120,7 @@ void ColourMap::mapRow(const std::uint32_t* pixels, std::uint8_t* indices, std::
   }
 }
 
-std::uint32_t ColourMap::regionCandidates(std::uint32_t region) const {
+std::uint32_t ColourMap::regionCandidates(std::uint32_t region) {
   if (regions_[region] != kUnfilled) return regions_[region];
   std::uint16_t kept[256];
   const std::size_t n = keepCandidates(boxOf(region, kRegionBits), palette_, distinct_.data(),
@@ -132,7 +132,7 @@ std::uint32_t ColourMap::regionCandidates(std::uint32_t region) const {
   return offset;
 }
 
-std::uint32_t ColourMap::fillCell(std::uint32_t cell) const {
+std::uint32_t ColourMap::fillCell(std::uint32_t cell) {
   constexpr int shift = kCellBits - kRegionBits;
   constexpr std::uint32_t mask = (1u << kRegionBits) - 1;
   const std::uint32_t region = (((cell >> (2 * kCellBits + shift)) & mask) << (2 * kRegionBits)) |

@@ -85,7 +85,7 @@ void check(liq_error error) {
 // colours each one serves, which lowers the squared error the clip is judged by.
 void refine(Palette& palette, const std::vector<liq_histogram_entry>& histogram, int rounds) {
   for (int round = 0; round < rounds; ++round) {
-    const ColourMap map(palette);
+    ColourMap map(palette);
     std::array<std::array<double, 4>, 256> sums{};
     for (const liq_histogram_entry& e : histogram) {
       auto& s = sums[map.index(static_cast<std::uint32_t>(e.color.r << 16 | e.color.g << 8 | e.color.b))];
@@ -109,7 +109,7 @@ void refine(Palette& palette, const std::vector<liq_histogram_entry>& histogram,
 // worst, by their count times their squared distance to the nearest entry.
 void topUp(Palette& palette, const std::vector<liq_histogram_entry>& histogram) {
   if (palette.count >= 256 || palette.count == 0) return;
-  const ColourMap map(palette);
+  ColourMap map(palette);
   std::vector<std::pair<double, std::uint32_t>> misses;
   for (const liq_histogram_entry& e : histogram) {
     const std::uint32_t rgb = static_cast<std::uint32_t>(e.color.r << 16 | e.color.g << 8 | e.color.b);

@@ -11,7 +11,9 @@
 
 #include "platform/bitmap.h"
 #include "platform/bitmap_info_header.h"
+#include "platform/conversion_context.h"
 #include "platform/device_bitmap.h"
+#include "platform/dib_conversion.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "video/capture_frame_bits.h"
@@ -65,11 +67,12 @@ void checkEntry(const CompositionList& list, const std::vector<Bitmap>& pictures
 }
 
 // What each frame thread keeps from frame to frame, and from the checking pass to the writing
-// one: fresh memory costs more to touch than a frame costs to make.
+// one: fresh memory costs more to touch than a frame costs to make, and a colour map far more.
 struct FrameWorker {
   DeviceBitmap frame;
   ReadBuffer file;
   std::vector<std::uint8_t> header;
+  ConversionContext conversion;
 };
 
 // Each worker holds a decoded frame, the file it came from and two converted frames: about ten
@@ -118,14 +121,20 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
 
 struct ConvertedFrame {
   std::vector<std::uint8_t> pixels;
-  bool converted = false;
+  ConversionResult converted;
 };
+
+Error conversionFailure(const CompositionList& list, int index, const ConversionResult& result) {
+  return Error("Could not convert " + describeEntry(list, index) + ": " +
+               std::string(result.reason()));
+}
 
 void writeClip(const CompositionList& list, const std::filesystem::path& target,
                const CreationSettings& settings) {
   const std::vector<Bitmap> pictures = picturesOf(list);
   std::vector<FrameWorker> workers(workersFor(pictures[0]));
-  const Palette palette = checkAndChoosePalette(list, pictures, workers, settings.progress);
+  const ConversionOptions options{checkAndChoosePalette(list, pictures, workers, settings.progress),
+                                  settings.dither};
 
   AviFile file = AviFile::open(target, settings.file);
 
@@ -143,8 +152,9 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
   std::vector<std::uint8_t> headerBlock(static_cast<std::size_t>(headerSize), 0);
   {
     std::vector<std::uint8_t> pixelBlock(static_cast<std::size_t>(imageSize), 0);
-    if (!CaptureFrameBits(first.frame, &palette, headerBlock, pixelBlock, kColourCount, settings.dither))
-      throw Error("Could not convert " + describeEntry(list, 0));
+    const ConversionResult converted = CaptureFrameBits(first.frame, options, headerBlock,
+                                                        pixelBlock, kColourCount, first.conversion);
+    if (!converted) throw conversionFailure(list, 0, converted);
   }
 
   const BitmapInfoHeader header = BitmapInfoHeader::readFrom(headerBlock);
@@ -160,12 +170,12 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
         if (worker.header.empty()) worker.header = headerBlock;
         out.pixels.resize(static_cast<std::size_t>(imageSize));
         pictures[static_cast<std::size_t>(i)].decodeInto(worker.frame, worker.file);
-        out.converted = CaptureFrameBits(worker.frame, &palette, worker.header, out.pixels,
-                                         kColourCount, settings.dither);
+        out.converted = CaptureFrameBits(worker.frame, options, worker.header, out.pixels,
+                                         kColourCount, worker.conversion);
       },
       [&](int i, ConvertedFrame& out) {
         giveUpWhenCancelled(settings.progress);
-        if (!out.converted) throw Error("Could not convert " + describeEntry(list, i));
+        if (!out.converted) throw conversionFailure(list, i, out.converted);
         file.write(i, std::span<const std::uint8_t>(out.pixels.data(), out.pixels.size()), AVIIF_KEYFRAME);
         if (settings.progress) settings.progress->advanced(WorkStage::Writing, i + 1, count);
       });
