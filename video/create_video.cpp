@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -16,7 +17,6 @@
 #include "platform/dib_conversion.h"
 #include "platform/error.h"
 #include "platform/messages.h"
-#include "video/capture_frame_bits.h"
 #include "video/clip_palette.h"
 #include "video/frame_header.h"
 #include "video/frames_in_order.h"
@@ -71,7 +71,6 @@ void checkEntry(const CompositionList& list, const std::vector<Bitmap>& pictures
 struct FrameWorker {
   DeviceBitmap frame;
   ReadBuffer file;
-  std::vector<std::uint8_t> header;
   ConversionContext conversion;
 };
 
@@ -90,8 +89,11 @@ std::size_t workersFor(const Bitmap& first) {
 // target is touched, and the pictures decoded on the way give the clip its one palette. The
 // stream format carries a single colour table, entry 0's, and every frame is read with it: a
 // table made per frame would mis-colour all later frames, and a fixed one fits no photograph.
+// Entry 0 is decoded whole into `firstFrame`, for the writing pass to describe the stream by and
+// to write without decoding it again.
 Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bitmap>& pictures,
-                              std::span<FrameWorker> workers, WorkProgress* progress) {
+                              std::span<FrameWorker> workers, DeviceBitmap& firstFrame,
+                              WorkProgress* progress) {
   ClipPalette colours;
   // Looking for a clip's own colours ends with its 257th; the threads are told.
   std::atomic<bool> wantDistinct = true;
@@ -103,17 +105,22 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
         if (!fitsFirst(pictures, at)) return;
         const Bitmap& picture = pictures[at];
         // Once the clip is known to have many colours, only the rows sampled for the histogram
-        // are wanted; every check of the picture is made all the same.
+        // are wanted, but for entry 0, kept whole; every check of the picture is made all the
+        // same.
         const bool distinct = wantDistinct.load(std::memory_order_relaxed);
-        picture.decodeInto(worker.frame, worker.file,
-                           distinct ? RowSelection{} : ClipPalette::sampledRows(picture.width(), picture.height(), at + 1));
-        ClipPalette::gather(worker.frame, at + 1, distinct, gathered);
+        RowSelection rows;
+        if (!distinct && i != 0) {
+          rows = ClipPalette::sampledRows(picture.width(), picture.height(), at + 1);
+        }
+        DeviceBitmap& frame = i == 0 ? firstFrame : worker.frame;
+        picture.decodeInto(frame, worker.file, rows);
+        ClipPalette::gather(frame, at + 1, distinct, gathered);
       },
       [&](int i, const ClipPalette::FrameColours& gathered) {
         giveUpWhenCancelled(progress);
         checkEntry(list, pictures, i);
         colours.add(gathered);
-        if (!colours.wantsDistinct()) wantDistinct.store(false, std::memory_order_relaxed);
+        if (!colours.exact()) wantDistinct.store(false, std::memory_order_relaxed);
         if (progress) progress->advanced(WorkStage::Checking, i + 1, static_cast<int>(pictures.size()));
       });
   return colours.palette();
@@ -129,12 +136,39 @@ Error conversionFailure(const CompositionList& list, int index, const Conversion
                std::string(result.reason()));
 }
 
+// The stream format: entry 0's header and the clip's colour table, as converting entry 0 would
+// leave the header block. Made once: every frame is converted into this format and read with
+// this table, so neither is written again.
+struct StreamFormat {
+  BitmapInfoHeader header;
+  std::vector<std::uint8_t> block;  // the header, then the colour table
+  std::int32_t imageSize = 0;       // bytes of each frame's rows
+};
+
+StreamFormat streamFormatOf(const CompositionList& list, const DeviceBitmap& firstFrame,
+                            const ConversionOptions& options) {
+  StreamFormat format;
+  std::int32_t headerSize = 0;
+  FrameBufferSizes(firstFrame, headerSize, format.imageSize, kColourCount);
+  FillFrameHeader(firstFrame, format.header, kColourCount);
+  format.block.assign(static_cast<std::size_t>(headerSize), 0);
+  format.header.writeTo(format.block);
+  const ConversionResult table = writeColourTable(
+      format.header.biBitCount, options, std::span(format.block).subspan(BitmapInfoHeader::kSize));
+  if (!table) throw conversionFailure(list, 0, table);
+  return format;
+}
+
 void writeClip(const CompositionList& list, const std::filesystem::path& target,
                const CreationSettings& settings) {
   const std::vector<Bitmap> pictures = picturesOf(list);
   std::vector<FrameWorker> workers(workersFor(pictures[0]));
-  const ConversionOptions options{checkAndChoosePalette(list, pictures, workers, settings.progress),
-                                  settings.dither};
+  // Kept from the checking pass until it is written: one frame's pixels for one decoding less.
+  DeviceBitmap firstFrame;
+  const ConversionOptions options{
+      checkAndChoosePalette(list, pictures, workers, firstFrame, settings.progress),
+      settings.dither};
+  const StreamFormat format = streamFormatOf(list, firstFrame, options);
 
   AviFile file = AviFile::open(target, settings.file);
 
@@ -145,33 +179,24 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
   // A rate field not yet committed can hold anything; the field itself would clamp it.
   info.dwRate = static_cast<std::uint32_t>(std::clamp(settings.rate, 1, 120));
 
-  FrameWorker& first = workers[0];
-  pictures[0].decodeInto(first.frame, first.file);
-  std::int32_t headerSize = 0, imageSize = 0;
-  FrameBufferSizes(first.frame, headerSize, imageSize, kColourCount);
-  std::vector<std::uint8_t> headerBlock(static_cast<std::size_t>(headerSize), 0);
-  {
-    std::vector<std::uint8_t> pixelBlock(static_cast<std::size_t>(imageSize), 0);
-    const ConversionResult converted = CaptureFrameBits(first.frame, options, headerBlock,
-                                                        pixelBlock, kColourCount, first.conversion);
-    if (!converted) throw conversionFailure(list, 0, converted);
-  }
-
-  const BitmapInfoHeader header = BitmapInfoHeader::readFrom(headerBlock);
-  info.dwSuggestedBufferSize = header.biSizeImage;
-  info.rcFrame = {0, 0, header.biWidth, header.biHeight};
+  info.dwSuggestedBufferSize = format.header.biSizeImage;
+  info.rcFrame = {0, 0, format.header.biWidth, format.header.biHeight};
   file.createStream(info);
-  file.setFormat(headerBlock);
+  file.setFormat(format.block);
 
   const int count = static_cast<int>(pictures.size());
   forFramesInOrder<ConvertedFrame>(
       count, std::span<FrameWorker>(workers),
       [&](int i, FrameWorker& worker, ConvertedFrame& out) {
-        if (worker.header.empty()) worker.header = headerBlock;
-        out.pixels.resize(static_cast<std::size_t>(imageSize));
-        pictures[static_cast<std::size_t>(i)].decodeInto(worker.frame, worker.file);
-        out.converted = CaptureFrameBits(worker.frame, options, worker.header, out.pixels,
-                                         kColourCount, worker.conversion);
+        out.pixels.resize(static_cast<std::size_t>(format.imageSize));
+        // Entry 0 goes to the first worker, the only one to touch firstFrame from here on.
+        if (i == 0) {
+          worker.frame = std::move(firstFrame);
+        } else {
+          pictures[static_cast<std::size_t>(i)].decodeInto(worker.frame, worker.file);
+        }
+        out.converted = getDIBRows(worker.conversion, worker.frame, format.header, 0,
+                                   format.header.biHeight, out.pixels, options);
       },
       [&](int i, ConvertedFrame& out) {
         giveUpWhenCancelled(settings.progress);
