@@ -52,8 +52,9 @@ struct ResultDeleter {
   void operator()(liq_result* p) const { liq_result_destroy(p); }
 };
 
-// libimagequant may be built with OpenMP and would then quantize on every core; the program
-// keeps to one thread. Its runtime is only there when libimagequant brought it in.
+// libimagequant may be built with OpenMP and would then quantize on every core, adding up its
+// sums in as many parts as the machine has threads: on one thread the same clip gets the same
+// palette on every machine. OpenMP's runtime is only there when libimagequant brought it in.
 class OneThread {
  public:
   OneThread()
@@ -181,7 +182,7 @@ RowSelection ClipPalette::sampledRows(std::int64_t width, std::int64_t height, s
 void ClipPalette::addFrame(const DeviceBitmap& frame) {
   if (frame.width <= 0 || frame.height <= 0) return;
   FrameColours colours;
-  gather(frame, frames_ + 1, wantsDistinct(), colours);
+  gather(frame, frames_ + 1, exact(), colours);
   add(colours);
 }
 

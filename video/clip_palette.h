@@ -30,8 +30,8 @@ class ClipPalette {
     std::vector<std::uint32_t> samples;
   };
   // `number` counts the frames from 1. The frame's own colours are looked for only when
-  // `wantDistinct` (see wantsDistinct()).
-  // Only the rows of sampledRows() are read when `wantDistinct` is false.
+  // `wantDistinct`, that is while the clip may still be exact(); when it is false, only the
+  // rows of sampledRows() are read.
   static void gather(const DeviceBitmap& frame, std::uint64_t number, bool wantDistinct,
                      FrameColours& out);
   // The rows the samples of frame `number` (from 1) of `width` x `height` come from.
@@ -42,13 +42,11 @@ class ClipPalette {
   // Every pixel counts towards the clip's own colours; the samples go into the histogram.
   // Frames of no pixels are passed over.
   void addFrame(const DeviceBitmap& frame);
-  // The same for a frame gathered as the next one, number frameCount() + 1.
+  // The same for a frame gathered as the next one, numbered one more than the frames added.
   void add(const FrameColours& colours);
-  std::uint64_t frameCount() const { return frames_; }
-  // Whether the frames still to come may make a clip of at most 256 colours.
-  bool wantsDistinct() const { return !overflowed_; }
 
-  // True while the frames shown so far have at most 256 colours in all.
+  // True while the frames shown so far have at most 256 colours in all: only then is it worth
+  // looking for the colours of the frames still to come.
   bool exact() const { return !overflowed_; }
 
   // The clip's own colours, in the order first seen, when it has at most 256; otherwise the
