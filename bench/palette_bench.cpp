@@ -48,11 +48,8 @@ class Phase {
 };
 
 double squaredError(const Palette& palette, std::uint8_t index, std::uint32_t rgb) {
-  const Rgb& c = palette.entries[index];
-  const double r = static_cast<int>((rgb >> 16) & 0xFF) - c.red;
-  const double g = static_cast<int>((rgb >> 8) & 0xFF) - c.green;
-  const double b = static_cast<int>(rgb & 0xFF) - c.blue;
-  return r * r + g * g + b * b;
+  return squaredDistance(palette.entries[index], static_cast<int>((rgb >> 16) & 0xFF),
+                         static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF));
 }
 
 double psnr(double squares, double pixels) {
@@ -121,15 +118,16 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> header(static_cast<std::size_t>(headerSize)), pixels(static_cast<std::size_t>(imageSize));
   {
     const Phase phase("one thread: conversion pass (read, decode, map)");
+    ConversionContext context;
     for (int i = 0; i < list.count(); ++i) {
       list.object(i).decodeInto(frame);
-      if (!CaptureFrameBits(frame, &palette, header, pixels, 256)) return 1;
+      if (!CaptureFrameBits(frame, {palette}, header, pixels, 256, context)) return 1;
     }
     phase.done();
   }
 
   // The map against an exhaustive search, on every tenth frame.
-  const ColourMap map(palette);
+  ColourMap map(palette);
   double mapSeconds = 0, searchSeconds = 0, mapSquares = 0, searchSquares = 0, count = 0;
   std::vector<std::uint8_t> indices;
   for (int i = 0; i < list.count(); i += 10) {

@@ -61,7 +61,8 @@ inline std::string frameFromBytes(std::span<const std::uint8_t> file) {
   }
   std::vector<std::uint8_t> headerBlock(static_cast<std::size_t>(headerSize));
   std::vector<std::uint8_t> pixelBlock(static_cast<std::size_t>(imageSize));
-  if (!CaptureFrameBits(frame, nullptr, headerBlock, pixelBlock, 256)) {
+  ConversionContext context;
+  if (!CaptureFrameBits(frame, {}, headerBlock, pixelBlock, 256, context)) {
     return "the conversion with the fixed palette failed into blocks of its own sizes";
   }
   ClipPalette colours;
@@ -71,7 +72,7 @@ inline std::string frameFromBytes(std::span<const std::uint8_t> file) {
     return "a clip palette of " + std::to_string(palette.count) + " colours";
   }
   const bool dither = file.size() % 2 != 0 && frame.pixels.size() <= (std::size_t{1} << 22);
-  if (!CaptureFrameBits(frame, &palette, headerBlock, pixelBlock, 256, dither)) {
+  if (!CaptureFrameBits(frame, {palette, dither}, headerBlock, pixelBlock, 256, context)) {
     return "the conversion with the clip's palette failed into blocks of its own sizes";
   }
   return {};

@@ -15,10 +15,6 @@ constexpr int kRegionBits = 4;  // 16 regions a side, 16 values wide
 
 int channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
-int distance(const Rgb& c, int r, int g, int b) {
-  return (c.red - r) * (c.red - r) + (c.green - g) * (c.green - g) + (c.blue - b) * (c.blue - b);
-}
-
 // The colours a cell or region covers: lo to hi inclusive on each channel (red, green, blue).
 struct Box {
   int lo[3];
@@ -93,7 +89,7 @@ ColourMap::ColourMap(const Palette& palette)
     std::memset(blocks_.data() + i * kCellColours, static_cast<int>(i), kCellColours);
 }
 
-void ColourMap::mapRow(const std::uint32_t* pixels, std::uint8_t* indices, std::size_t count) const {
+void ColourMap::mapRow(const std::uint32_t* pixels, std::uint8_t* indices, std::size_t count) {
   // Cells and places are worked out for a run of pixels first: that loop has no branch and a
   // fixed length, so the compiler turns it into vector code.
   constexpr std::size_t kRun = 256;
@@ -124,7 +120,7 @@ void ColourMap::mapRow(const std::uint32_t* pixels, std::uint8_t* indices, std::
   }
 }
 
-std::uint32_t ColourMap::regionCandidates(std::uint32_t region) const {
+std::uint32_t ColourMap::regionCandidates(std::uint32_t region) {
   if (regions_[region] != kUnfilled) return regions_[region];
   std::uint16_t kept[256];
   const std::size_t n = keepCandidates(boxOf(region, kRegionBits), palette_, distinct_.data(),
@@ -136,7 +132,7 @@ std::uint32_t ColourMap::regionCandidates(std::uint32_t region) const {
   return offset;
 }
 
-std::uint32_t ColourMap::fillCell(std::uint32_t cell) const {
+std::uint32_t ColourMap::fillCell(std::uint32_t cell) {
   constexpr int shift = kCellBits - kRegionBits;
   constexpr std::uint32_t mask = (1u << kRegionBits) - 1;
   const std::uint32_t region = (((cell >> (2 * kCellBits + shift)) & mask) << (2 * kRegionBits)) |
@@ -189,7 +185,7 @@ std::uint8_t nearestEntry(const Palette& palette, std::uint32_t rgb) {
   std::uint32_t best = 0;
   int bestDistance = std::numeric_limits<int>::max();
   for (std::uint32_t i = 0; i < count; ++i) {
-    const int d = distance(palette.entries[i], r, g, b);
+    const int d = squaredDistance(palette.entries[i], r, g, b);
     if (d < bestDistance) bestDistance = d, best = i;
   }
   return static_cast<std::uint8_t>(best);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,12 +40,12 @@ const Palette& twoColours() {
 }
 
 // The table a conversion writes: the given palette's first 2^n colours, or the platform's own.
-Palette tableFor(const Palette* palette, unsigned bitCount) {
+Palette tableFor(const ConversionOptions& options, unsigned bitCount) {
   const std::uint32_t size = 1u << bitCount;
   Palette table;
-  if (palette) {
-    table = *palette;
-    table.count = std::min(palette->count, size);
+  if (options.palette) {
+    table = *options.palette;
+    table.count = std::min(options.palette->count, size);
     for (std::uint32_t i = table.count; i < 256; ++i) table.entries[i] = {};
   } else {
     table = bitCount == 8 ? fixedPalette() : bitCount == 4 ? sixteenColours() : twoColours();
@@ -54,29 +53,11 @@ Palette tableFor(const Palette* palette, unsigned bitCount) {
   return table;
 }
 
-// Building a map costs far more than one frame; a clip converts every frame with one palette.
-const ColourMap& mapFor(const Palette& table) {
-  thread_local std::unique_ptr<ColourMap> cached;
-  if (!cached || !samePalette(cached->palette(), table)) cached = std::make_unique<ColourMap>(table);
-  return *cached;
-}
-
-void writeColourTable(const Palette& table, unsigned bitCount, std::uint8_t* out) {
-  const std::uint32_t size = 1u << bitCount;
-  for (std::uint32_t i = 0; i < size; ++i) {
-    const Rgb c = i < table.count ? table.entries[i] : Rgb{};
-    out[4 * i + 0] = c.blue;
-    out[4 * i + 1] = c.green;
-    out[4 * i + 2] = c.red;
-    out[4 * i + 3] = 0;
-  }
-}
-
 // Floyd-Steinberg error diffusion over the rows of one conversion, alternating direction from
 // row to row so that the error does not drift one way. Errors are kept in sixteenths.
 class Ditherer {
  public:
-  Ditherer(const ColourMap& map, std::int32_t width)
+  Ditherer(ColourMap& map, std::int32_t width)
       : map_(map), width_(width), current_(3 * (static_cast<std::size_t>(width) + 2)),
         next_(current_.size()) {}
 
@@ -110,7 +91,7 @@ class Ditherer {
   }
 
  private:
-  const ColourMap& map_;
+  ColourMap& map_;
   std::int32_t width_;
   std::vector<int> current_, next_;
   bool leftToRight_ = true;
@@ -124,37 +105,48 @@ void packRow(const std::uint8_t* indices, std::int32_t width, unsigned bitCount,
   }
 }
 
-}  // namespace
-
-bool getDIBits(const DeviceBitmap& bitmap, const Palette* palette, std::int32_t startScan,
-               std::int32_t lines, std::span<std::uint8_t> bits, std::span<std::uint8_t> info,
-               bool dither) {
-  if (info.size() < BitmapInfoHeader::kSize) return false;
-  const BitmapInfoHeader header = BitmapInfoHeader::readFrom(info);
+// Whether `lines` rows of `bitmap` from `startScan` can be converted into the format `header`
+// describes and fit into `bits` bytes.
+ConversionError checkRows(const DeviceBitmap& bitmap, const BitmapInfoHeader& header,
+                          std::int32_t startScan, std::int32_t lines, std::size_t bits) {
   const unsigned bitCount = header.biBitCount;
-  if (header.biCompression != BI_RGB) return false;
-  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) return false;
-  const bool topDown = header.biHeight < 0;
-  const std::int64_t height = topDown ? -static_cast<std::int64_t>(header.biHeight) : header.biHeight;
-  if (header.biWidth != bitmap.width || height != bitmap.height || bitmap.width <= 0) return false;
-  if (bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height))
-    return false;
-  if (startScan < 0 || lines < 0 || static_cast<std::int64_t>(startScan) + lines > height) return false;
-
+  if (header.biCompression != BI_RGB) return ConversionError::UnsupportedFormat;
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) {
+    return ConversionError::UnsupportedFormat;
+  }
+  const std::int64_t height = header.biHeight < 0 ? -static_cast<std::int64_t>(header.biHeight)
+                                                  : header.biHeight;
+  if (header.biWidth != bitmap.width || height != bitmap.height) {
+    return ConversionError::SizeMismatch;
+  }
+  if (bitmap.width <= 0) return ConversionError::NoPixels;
+  if (bitmap.pixels.size() !=
+      static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
+    return ConversionError::PixelsMissing;
+  }
+  if (startScan < 0 || lines < 0 || static_cast<std::int64_t>(startScan) + lines > height) {
+    return ConversionError::ScanLinesOutside;
+  }
   const std::size_t stride = (static_cast<std::size_t>(bitmap.width) * bitCount + 31) / 32 * 4;
-  if (bits.size() / stride < static_cast<std::size_t>(lines)) return false;
-  const std::size_t tableBytes = bitCount <= 8 ? std::size_t{4} << bitCount : 0;
-  if (info.size() - BitmapInfoHeader::kSize < tableBytes) return false;
+  if (bits / stride < static_cast<std::size_t>(lines)) return ConversionError::NoRoomForRows;
+  return ConversionError::None;
+}
 
-  Palette table;
-  const ColourMap* map = nullptr;
-  if (bitCount <= 8) {
-    table = tableFor(palette, bitCount);
-    writeColourTable(table, bitCount, info.data() + BitmapInfoHeader::kSize);
-    if (palette || bitCount != 8 || dither) map = &mapFor(table);
+// Writes the rows that checkRows() has found to fit.
+void writeRows(ConversionContext& context, const DeviceBitmap& bitmap,
+               const BitmapInfoHeader& header, std::int32_t startScan, std::int32_t lines,
+               std::span<std::uint8_t> bits, const ConversionOptions& options) {
+  const unsigned bitCount = header.biBitCount;
+  const bool topDown = header.biHeight < 0;
+  const std::int64_t height = bitmap.height;
+  const std::size_t stride = (static_cast<std::size_t>(bitmap.width) * bitCount + 31) / 32 * 4;
+
+  ColourMap* map = nullptr;
+  if (bitCount <= 8 && (options.palette || bitCount != 8 || options.dither)) {
+    map = &context.mapFor(tableFor(options, bitCount));
   }
   std::optional<Ditherer> ditherer;
-  if (map && dither) ditherer.emplace(*map, bitmap.width);
+  if (map && options.dither) ditherer.emplace(*map, bitmap.width);
 
   std::vector<std::uint8_t> indices(bitCount < 8 ? static_cast<std::size_t>(bitmap.width) : 0);
   for (std::int32_t line = 0; line < lines; ++line) {
@@ -173,16 +165,86 @@ bool getDIBits(const DeviceBitmap& bitmap, const Palette* palette, std::int32_t 
         out[3 * x + 2] = static_cast<std::uint8_t>(in[x] >> 16);
       }
     } else if (bitCount == 8) {
-      if (ditherer) ditherer->mapRow(in, out);
-      else if (map) map->mapRow(in, out, static_cast<std::size_t>(bitmap.width));
-      else for (std::int32_t x = 0; x < bitmap.width; ++x) out[x] = fixedPaletteIndex(in[x]);
+      if (ditherer) {
+        ditherer->mapRow(in, out);
+      } else if (map) {
+        map->mapRow(in, out, static_cast<std::size_t>(bitmap.width));
+      } else {
+        for (std::int32_t x = 0; x < bitmap.width; ++x) out[x] = fixedPaletteIndex(in[x]);
+      }
     } else {
-      if (ditherer) ditherer->mapRow(in, indices.data());
-      else map->mapRow(in, indices.data(), indices.size());
+      if (ditherer) {
+        ditherer->mapRow(in, indices.data());
+      } else {
+        map->mapRow(in, indices.data(), indices.size());
+      }
       packRow(indices.data(), bitmap.width, bitCount, out);
     }
   }
-  return true;
+}
+
+}  // namespace
+
+std::string_view ConversionResult::reason() const {
+  switch (error) {
+    case ConversionError::None: return {};
+    case ConversionError::NoRoomForHeader: return "the header block cannot hold a header";
+    case ConversionError::UnsupportedFormat: return "the header asks for an unsupported format";
+    case ConversionError::SizeMismatch: return "the header's size is not the bitmap's";
+    case ConversionError::NoPixels: return "the bitmap has no pixels";
+    case ConversionError::PixelsMissing: return "the bitmap's pixels do not match its size";
+    case ConversionError::ScanLinesOutside: return "the scan lines lie outside the bitmap";
+    case ConversionError::NoRoomForRows: return "the pixel block cannot hold the rows";
+    case ConversionError::NoRoomForTable: return "the header block cannot hold the colour table";
+  }
+  return "an unknown failure";
+}
+
+ConversionResult getDIBits(ConversionContext& context, const DeviceBitmap& bitmap,
+                           std::int32_t startScan, std::int32_t lines,
+                           std::span<std::uint8_t> bits, std::span<std::uint8_t> info,
+                           const ConversionOptions& options) {
+  if (info.size() < BitmapInfoHeader::kSize) return {ConversionError::NoRoomForHeader};
+  const BitmapInfoHeader header = BitmapInfoHeader::readFrom(info);
+  if (const ConversionError error = checkRows(bitmap, header, startScan, lines, bits.size());
+      error != ConversionError::None) {
+    return {error};
+  }
+  if (header.biBitCount <= 8) {
+    const ConversionResult table =
+        writeColourTable(header.biBitCount, options, info.subspan(BitmapInfoHeader::kSize));
+    if (!table) return table;
+  }
+  writeRows(context, bitmap, header, startScan, lines, bits, options);
+  return {};
+}
+
+ConversionResult getDIBRows(ConversionContext& context, const DeviceBitmap& bitmap,
+                            const BitmapInfoHeader& format, std::int32_t startScan,
+                            std::int32_t lines, std::span<std::uint8_t> bits,
+                            const ConversionOptions& options) {
+  if (const ConversionError error = checkRows(bitmap, format, startScan, lines, bits.size());
+      error != ConversionError::None) {
+    return {error};
+  }
+  writeRows(context, bitmap, format, startScan, lines, bits, options);
+  return {};
+}
+
+ConversionResult writeColourTable(unsigned bitCount, const ConversionOptions& options,
+                                  std::span<std::uint8_t> table) {
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8) return {ConversionError::UnsupportedFormat};
+  const std::uint32_t size = 1u << bitCount;
+  if (table.size() / 4 < size) return {ConversionError::NoRoomForTable};
+  const Palette colours = tableFor(options, bitCount);
+  for (std::uint32_t i = 0; i < size; ++i) {
+    const Rgb c = i < colours.count ? colours.entries[i] : Rgb{};
+    table[4 * i + 0] = c.blue;
+    table[4 * i + 1] = c.green;
+    table[4 * i + 2] = c.red;
+    table[4 * i + 3] = 0;
+  }
+  return {};
 }
 
 }  // namespace quintorel

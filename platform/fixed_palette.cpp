@@ -56,10 +56,6 @@ const Tables& tables() {
   return instance;
 }
 
-int distance(const Rgb& c, int r, int g, int b) {
-  return (c.red - r) * (c.red - r) + (c.green - g) * (c.green - g) + (c.blue - b) * (c.blue - b);
-}
-
 }  // namespace
 
 const Palette& fixedPalette() { return tables().palette; }
@@ -71,9 +67,9 @@ std::uint8_t fixedPaletteIndex(std::uint32_t rgb) {
   // Only a near-grey pixel can be closer to one of the extra greys than to its cube colour.
   if (std::abs(r - g) > 64 || std::abs(g - b) > 64) return cube;
   const std::uint8_t grey = t.grey[(r + g + b) / 3];
-  return distance(t.palette.entries[grey], r, g, b) < distance(t.palette.entries[cube], r, g, b)
-             ? grey
-             : cube;
+  const bool greyNearer = squaredDistance(t.palette.entries[grey], r, g, b) <
+                          squaredDistance(t.palette.entries[cube], r, g, b);
+  return greyNearer ? grey : cube;
 }
 
 }  // namespace quintorel

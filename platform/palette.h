@@ -18,4 +18,10 @@ struct Palette {
   std::array<Rgb, 256> entries{};
 };
 
+// The measure by which an entry is nearest to a colour: the squared distance in RGB.
+inline int squaredDistance(const Rgb& c, int red, int green, int blue) {
+  return (c.red - red) * (c.red - red) + (c.green - green) * (c.green - green) +
+         (c.blue - blue) * (c.blue - blue);
+}
+
 }  // namespace quintorel

@@ -46,7 +46,7 @@ std::vector<std::uint32_t> coloursOf(const Palette& p) {
 
 // Peak signal-to-noise ratio over red, green and blue of `frame` stored under `palette`.
 double psnrUnder(const Palette& palette, const DeviceBitmap& frame) {
-  const ColourMap map(palette);
+  ColourMap map(palette);
   double squares = 0;
   for (std::uint32_t rgb : frame.pixels) {
     const Rgb& got = palette.entries[map.index(rgb)];
@@ -145,8 +145,9 @@ TEST_P(Dithering, KeepsTheTableAndBringsEveryPatchToItsSourcesAverage) {
   const DeviceBitmap frame = frameOf(kWidth, kHeight, c.pixel);
   std::vector<std::uint8_t> plainHeader(1064), ditheredHeader(1064);
   std::vector<std::uint8_t> plain(kWidth * kHeight), dithered(kWidth * kHeight);
-  ASSERT_TRUE(CaptureFrameBits(frame, &palette, plainHeader, plain, 256));
-  ASSERT_TRUE(CaptureFrameBits(frame, &palette, ditheredHeader, dithered, 256, true));
+  ConversionContext context;
+  ASSERT_TRUE(CaptureFrameBits(frame, {palette}, plainHeader, plain, 256, context));
+  ASSERT_TRUE(CaptureFrameBits(frame, {palette, true}, ditheredHeader, dithered, 256, context));
   EXPECT_EQ(ditheredHeader, plainHeader);
 
   // The mean distance, over 16 x 16 patches and channels, of the patch's average colour from

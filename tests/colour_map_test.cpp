@@ -108,7 +108,7 @@ class ColourMapCase : public testing::TestWithParam<MapCase> {};
 
 TEST_P(ColourMapCase, AgreesWithAnExhaustiveSearch) {
   const Palette& palette = GetParam().palette;
-  const ColourMap map(palette);
+  ColourMap map(palette);
   const std::vector<std::uint32_t> colours = probeColours(palette);
   std::vector<std::uint8_t> rowAnswers(colours.size());
   map.mapRow(colours.data(), rowAnswers.data(), colours.size());
@@ -126,7 +126,7 @@ TEST_P(ColourMapCase, AgreesWithAnExhaustiveSearch) {
 
 TEST_P(ColourMapCase, AnEntrysOwnColourMapsToItsFirstOccurrence) {
   const Palette& palette = GetParam().palette;
-  const ColourMap map(palette);
+  ColourMap map(palette);
   for (std::uint32_t i = 0; i < palette.count; ++i) {
     std::uint32_t first = 0;
     while (!(palette.entries[first] == palette.entries[i])) ++first;
@@ -151,7 +151,7 @@ TEST(NearestEntry, PicksTheLowestIndexAmongEqualDistances) {
 // Pixels carry a byte above blue, green and red that is no part of the colour.
 TEST(ColourMap, IgnoresTheTopByteOfAPixel) {
   const Palette p = paletteOf({{0, 0, 0}, {255, 255, 255}});
-  const ColourMap map(p);
+  ColourMap map(p);
   EXPECT_EQ(map.index(0xFF000000), 0);
   EXPECT_EQ(map.index(0x00FFFFFF), 1);
   EXPECT_EQ(map.index(0x7FFFFFFF), 1);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/bitmap_info_header.h"
+#include "platform/conversion_context.h"
+#include "platform/dib_conversion.h"
 #include "platform/fixed_palette.h"
 #include "video/capture_frame_bits.h"
 #include "video/frame_header.h"
@@ -108,11 +110,12 @@ struct Blocks {
 };
 
 TEST(CaptureFrameBits, WritesTheHeaderTheFixedTableAndBottomUpRows) {
+  ConversionContext context;
   DeviceBitmap b = bitmapOf(3, 2);
   b.pixels = {0xFF0000, 0x00FF00, 0x0000FF,   // top row
               0x000000, 0xFFFFFF, 0xFF0000};  // bottom row
   Blocks blocks(1064, 8);
-  ASSERT_TRUE(CaptureFrameBits(b, nullptr, blocks.header, blocks.pixels, 256));
+  ASSERT_TRUE(CaptureFrameBits(b, {}, blocks.header, blocks.pixels, 256, context));
   const BitmapInfoHeader h = BitmapInfoHeader::readFrom(blocks.header);
   EXPECT_EQ(h.biWidth, 3);
   EXPECT_EQ(h.biHeight, 2);
@@ -132,6 +135,7 @@ TEST(CaptureFrameBits, WritesTheHeaderTheFixedTableAndBottomUpRows) {
 }
 
 TEST(CaptureFrameBits, EveryFixedPaletteColourMapsToItself) {
+  ConversionContext context;
   const Palette& fixed = fixedPalette();
   DeviceBitmap b = bitmapOf(256, 1);
   for (int i = 0; i < 256; ++i) {
@@ -139,11 +143,12 @@ TEST(CaptureFrameBits, EveryFixedPaletteColourMapsToItself) {
     b.pixels[i] = static_cast<std::uint32_t>(c.red << 16 | c.green << 8 | c.blue);
   }
   Blocks blocks(1064, 256);
-  ASSERT_TRUE(CaptureFrameBits(b, nullptr, blocks.header, blocks.pixels, 256));
+  ASSERT_TRUE(CaptureFrameBits(b, {}, blocks.header, blocks.pixels, 256, context));
   for (int i = 0; i < 256; ++i) EXPECT_EQ(fixed.entries[blocks.pixels[i]], fixed.entries[i]) << i;
 }
 
 TEST(CaptureFrameBits, WithAPaletteWritesItsColoursAndMapsToThem) {
+  ConversionContext context;
   Palette palette;
   palette.count = 3;
   palette.entries[0] = {10, 20, 30};
@@ -152,7 +157,7 @@ TEST(CaptureFrameBits, WithAPaletteWritesItsColoursAndMapsToThem) {
   DeviceBitmap b = bitmapOf(3, 1);
   b.pixels = {0x00FAFA, 0x0A141E, 0xC86400};
   Blocks blocks(1064, 4);
-  ASSERT_TRUE(CaptureFrameBits(b, &palette, blocks.header, blocks.pixels, 256));
+  ASSERT_TRUE(CaptureFrameBits(b, {palette}, blocks.header, blocks.pixels, 256, context));
   EXPECT_EQ(blocks.pixels[0], 2);
   EXPECT_EQ(blocks.pixels[1], 0);
   EXPECT_EQ(blocks.pixels[2], 1);
@@ -161,10 +166,11 @@ TEST(CaptureFrameBits, WithAPaletteWritesItsColoursAndMapsToThem) {
 }
 
 TEST(CaptureFrameBits, ASmallerBitmapRewritesTheHeaderAndOnlyItsImageSize) {
+  ConversionContext context;
   Blocks blocks(1064, 5000);
-  ASSERT_TRUE(CaptureFrameBits(bitmapOf(100, 50), nullptr, blocks.header, blocks.pixels, 256));
+  ASSERT_TRUE(CaptureFrameBits(bitmapOf(100, 50), {}, blocks.header, blocks.pixels, 256, context));
   std::fill(blocks.pixels.begin(), blocks.pixels.end(), 0xEE);
-  ASSERT_TRUE(CaptureFrameBits(bitmapOf(33, 10), nullptr, blocks.header, blocks.pixels, 256));
+  ASSERT_TRUE(CaptureFrameBits(bitmapOf(33, 10), {}, blocks.header, blocks.pixels, 256, context));
   const BitmapInfoHeader h = BitmapInfoHeader::readFrom(blocks.header);
   EXPECT_EQ(h.biWidth, 33);
   EXPECT_EQ(h.biSizeImage, 360u);
@@ -173,29 +179,77 @@ TEST(CaptureFrameBits, ASmallerBitmapRewritesTheHeaderAndOnlyItsImageSize) {
 }
 
 TEST(CaptureFrameBits, TheSameBitmapTwiceGivesTheSameBlocks) {
+  ConversionContext context;
   DeviceBitmap b = bitmapOf(5, 4);
   for (std::size_t i = 0; i < b.pixels.size(); ++i) b.pixels[i] = static_cast<std::uint32_t>(i * 0x030507);
   Blocks first(1064, 32), second(1064, 32, 0x11);
-  ASSERT_TRUE(CaptureFrameBits(b, nullptr, first.header, first.pixels, 256));
-  ASSERT_TRUE(CaptureFrameBits(b, nullptr, second.header, second.pixels, 256));
+  ASSERT_TRUE(CaptureFrameBits(b, {}, first.header, first.pixels, 256, context));
+  ASSERT_TRUE(CaptureFrameBits(b, {}, second.header, second.pixels, 256, context));
   EXPECT_EQ(first.header, second.header);
   EXPECT_EQ(first.pixels, second.pixels);
 }
 
+// A creation writes the header block once and converts each frame's rows alone into its format:
+// the table and the rows must be the ones CaptureFrameBits writes, plain or dithered.
+TEST(CaptureFrameBits, WritesWhatTheTableAndTheRowsAloneWrite) {
+  DeviceBitmap b = bitmapOf(7, 5);
+  for (std::size_t i = 0; i < b.pixels.size(); ++i) {
+    b.pixels[i] = static_cast<std::uint32_t>(i * 0x0B0705);
+  }
+  Palette palette;
+  palette.count = 3;
+  palette.entries[1] = {200, 100, 0};
+  palette.entries[2] = {0, 250, 250};
+  for (const ConversionOptions& options :
+       {ConversionOptions{}, ConversionOptions{palette}, ConversionOptions{palette, true}}) {
+    ConversionContext context;
+    Blocks captured(1064, 40), apart(1064, 40);
+    ASSERT_TRUE(CaptureFrameBits(b, options, captured.header, captured.pixels, 256, context));
+    BitmapInfoHeader header;
+    FillFrameHeader(b, header, 256);
+    header.writeTo(apart.header);
+    ASSERT_TRUE(writeColourTable(8, options, std::span(apart.header).subspan(40)));
+    ASSERT_TRUE(getDIBRows(context, b, header, 0, header.biHeight, apart.pixels, options));
+    EXPECT_EQ(apart.header, captured.header);
+    EXPECT_EQ(apart.pixels, captured.pixels);
+  }
+}
+
+// Each refusal names its reason; the header block may hold the new header, nothing more.
 TEST(CaptureFrameBits, RefusesBlocksTooSmallWithoutWritingPastThem) {
   struct Case {
     const char* name;
+    DeviceBitmap bitmap;
+    std::int32_t colourCount;
     std::size_t headerSize, imageSize;
+    ConversionError error;
+    std::string reason;
   };
-  for (const Case& c : {Case{"pixel block one byte short", 1064, 311},
-                        Case{"header block without room for the table", 1063, 312},
-                        Case{"header block without room for the header", 39, 312}}) {
+  DeviceBitmap missingPixels = bitmapOf(101, 3);
+  missingPixels.pixels.pop_back();
+  for (const Case& c :
+       {Case{"pixel block one byte short", bitmapOf(101, 3), 256, 1064, 311,
+             ConversionError::NoRoomForRows, "the pixel block cannot hold the rows"},
+        Case{"header block without room for the table", bitmapOf(101, 3), 256, 1063, 312,
+             ConversionError::NoRoomForTable, "the header block cannot hold the colour table"},
+        Case{"header block without room for the header", bitmapOf(101, 3), 256, 39, 312,
+             ConversionError::NoRoomForHeader, "the header block cannot hold a header"},
+        // An unknown colour count keeps the bit count the block held: here 0xEEEE.
+        Case{"a bit count it cannot produce", bitmapOf(101, 3), 5, 1064, 312,
+             ConversionError::UnsupportedFormat, "the header asks for an unsupported format"},
+        Case{"a bitmap without pixels", bitmapOf(0, 0), 256, 1064, 312, ConversionError::NoPixels,
+             "the bitmap has no pixels"},
+        Case{"a bitmap short of its pixels", missingPixels, 256, 1064, 312,
+             ConversionError::PixelsMissing, "the bitmap's pixels do not match its size"}}) {
     // Guard bytes behind each block show a write past its end.
     std::vector<std::uint8_t> header(c.headerSize + 16, 0xEE), pixels(c.imageSize + 16, 0xEE);
-    EXPECT_FALSE(CaptureFrameBits(bitmapOf(101, 3), nullptr,
-                                  std::span(header.data(), c.headerSize),
-                                  std::span(pixels.data(), c.imageSize), 256))
-        << c.name;
+    ConversionContext context;
+    const ConversionResult result =
+        CaptureFrameBits(c.bitmap, {}, std::span(header.data(), c.headerSize),
+                         std::span(pixels.data(), c.imageSize), c.colourCount, context);
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_EQ(result.error, c.error) << c.name;
+    EXPECT_EQ(result.reason(), c.reason) << c.name;
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](auto v) { return v == 0xEE; })) << c.name;
     EXPECT_TRUE(std::all_of(header.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(c.headerSize, 40)),
                             header.end(), [](auto v) { return v == 0xEE; }))
@@ -204,17 +258,18 @@ TEST(CaptureFrameBits, RefusesBlocksTooSmallWithoutWritingPastThem) {
 }
 
 TEST(CaptureFrameBits, PacksOneAndFourBitRowsAndWritesTwentyFourBitOnesAsTheyAre) {
+  ConversionContext context;
   DeviceBitmap b = bitmapOf(3, 1);
   b.pixels = {0xFFFFFF, 0x000000, 0xFF0000};
   Blocks mono(48, 4);
-  ASSERT_TRUE(CaptureFrameBits(b, nullptr, mono.header, mono.pixels, 2));
+  ASSERT_TRUE(CaptureFrameBits(b, {}, mono.header, mono.pixels, 2, context));
   EXPECT_EQ(mono.pixels[0], 0b10000000);  // white, black, and red, which is nearer black
   Blocks sixteen(104, 4);
-  ASSERT_TRUE(CaptureFrameBits(b, nullptr, sixteen.header, sixteen.pixels, 16));
+  ASSERT_TRUE(CaptureFrameBits(b, {}, sixteen.header, sixteen.pixels, 16, context));
   EXPECT_EQ(sixteen.pixels[0], 0xF0);  // white (15), black (0)
   EXPECT_EQ(sixteen.pixels[1], 0x90);  // red (9)
   Blocks full(40, 12);
-  ASSERT_TRUE(CaptureFrameBits(b, nullptr, full.header, full.pixels, 0));
+  ASSERT_TRUE(CaptureFrameBits(b, {}, full.header, full.pixels, 0, context));
   EXPECT_EQ(std::vector<std::uint8_t>(full.pixels.begin(), full.pixels.begin() + 9),
             (std::vector<std::uint8_t>{255, 255, 255, 0, 0, 0, 0, 0, 255}));
 }

@@ -30,10 +30,6 @@ constexpr std::uint32_t kCountLimit = std::uint32_t{1} << 30;
 // A hash of a colour, `bits` wide.
 std::size_t slotOf(std::uint32_t rgb, int bits) { return (rgb * 0x9E3779B1u) >> (32 - bits); }
 
-std::uint32_t bucketOf(std::uint32_t rgb) {
-  return ((rgb >> 6) & 0x3F000) | ((rgb >> 4) & 0xFC0) | ((rgb >> 2) & 0x3F);
-}
-
 // Puts `rgb` into `set` (open addressing, kSetSlots slots) and, when it is new, at the end of
 // `order`. False, changing nothing, when it is new and `order` already holds 256 colours.
 bool addColour(std::uint32_t* set, std::vector<std::uint32_t>& order, std::uint32_t rgb) {
@@ -56,8 +52,9 @@ struct ResultDeleter {
   void operator()(liq_result* p) const { liq_result_destroy(p); }
 };
 
-// libimagequant may be built with OpenMP and would then quantize on every core; the program
-// keeps to one thread. Its runtime is only there when libimagequant brought it in.
+// libimagequant may be built with OpenMP and would then quantize on every core, adding up its
+// sums in as many parts as the machine has threads: on one thread the same clip gets the same
+// palette on every machine. OpenMP's runtime is only there when libimagequant brought it in.
 class OneThread {
  public:
   OneThread()
@@ -89,7 +86,7 @@ void check(liq_error error) {
 // colours each one serves, which lowers the squared error the clip is judged by.
 void refine(Palette& palette, const std::vector<liq_histogram_entry>& histogram, int rounds) {
   for (int round = 0; round < rounds; ++round) {
-    const ColourMap map(palette);
+    ColourMap map(palette);
     std::array<std::array<double, 4>, 256> sums{};
     for (const liq_histogram_entry& e : histogram) {
       auto& s = sums[map.index(static_cast<std::uint32_t>(e.color.r << 16 | e.color.g << 8 | e.color.b))];
@@ -113,13 +110,12 @@ void refine(Palette& palette, const std::vector<liq_histogram_entry>& histogram,
 // worst, by their count times their squared distance to the nearest entry.
 void topUp(Palette& palette, const std::vector<liq_histogram_entry>& histogram) {
   if (palette.count >= 256 || palette.count == 0) return;
-  const ColourMap map(palette);
+  ColourMap map(palette);
   std::vector<std::pair<double, std::uint32_t>> misses;
   for (const liq_histogram_entry& e : histogram) {
     const std::uint32_t rgb = static_cast<std::uint32_t>(e.color.r << 16 | e.color.g << 8 | e.color.b);
     const Rgb& got = palette.entries[map.index(rgb)];
-    const int dr = e.color.r - got.red, dg = e.color.g - got.green, db = e.color.b - got.blue;
-    const int distance = dr * dr + dg * dg + db * db;
+    const int distance = squaredDistance(got, e.color.r, e.color.g, e.color.b);
     if (distance > 0) misses.emplace_back(static_cast<double>(e.count) * distance, rgb);
   }
   const std::size_t room = std::min<std::size_t>(256 - palette.count, misses.size());
@@ -186,7 +182,7 @@ RowSelection ClipPalette::sampledRows(std::int64_t width, std::int64_t height, s
 void ClipPalette::addFrame(const DeviceBitmap& frame) {
   if (frame.width <= 0 || frame.height <= 0) return;
   FrameColours colours;
-  gather(frame, frames_ + 1, wantsDistinct(), colours);
+  gather(frame, frames_ + 1, exact(), colours);
   add(colours);
 }
 
@@ -207,7 +203,7 @@ void ClipPalette::add(const FrameColours& colours) {
 
 void ClipPalette::addSample(std::uint32_t rgb) {
   if (buckets_) {
-    Bucket* b = &buckets_[bucketOf(rgb)];
+    Bucket* b = &buckets_[cellOf(rgb)];
     if (b->count == kCountLimit) {
       for (std::size_t i = 0; i < kBuckets; ++i) {
         Bucket& h = buckets_[i];
@@ -242,7 +238,7 @@ void ClipPalette::toBuckets() {
   if (!buckets_) throw std::bad_alloc();
   for (const Counted& c : counted_) {
     if (c.rgb == kEmpty) continue;
-    Bucket& b = buckets_[bucketOf(c.rgb)];
+    Bucket& b = buckets_[cellOf(c.rgb)];
     b.count += c.count;
     b.red += ((c.rgb >> 16) & 3) * c.count;
     b.green += ((c.rgb >> 8) & 3) * c.count;

@@ -30,8 +30,8 @@ class ClipPalette {
     std::vector<std::uint32_t> samples;
   };
   // `number` counts the frames from 1. The frame's own colours are looked for only when
-  // `wantDistinct` (see wantsDistinct()).
-  // Only the rows of sampledRows() are read when `wantDistinct` is false.
+  // `wantDistinct`, that is while the clip may still be exact(); when it is false, only the
+  // rows of sampledRows() are read.
   static void gather(const DeviceBitmap& frame, std::uint64_t number, bool wantDistinct,
                      FrameColours& out);
   // The rows the samples of frame `number` (from 1) of `width` x `height` come from.
@@ -42,13 +42,11 @@ class ClipPalette {
   // Every pixel counts towards the clip's own colours; the samples go into the histogram.
   // Frames of no pixels are passed over.
   void addFrame(const DeviceBitmap& frame);
-  // The same for a frame gathered as the next one, number frameCount() + 1.
+  // The same for a frame gathered as the next one, numbered one more than the frames added.
   void add(const FrameColours& colours);
-  std::uint64_t frameCount() const { return frames_; }
-  // Whether the frames still to come may make a clip of at most 256 colours.
-  bool wantsDistinct() const { return !overflowed_; }
 
-  // True while the frames shown so far have at most 256 colours in all.
+  // True while the frames shown so far have at most 256 colours in all: only then is it worth
+  // looking for the colours of the frames still to come.
   bool exact() const { return !overflowed_; }
 
   // The clip's own colours, in the order first seen, when it has at most 256; otherwise the
@@ -74,9 +72,9 @@ class ClipPalette {
   std::vector<Counted> counted_;
   std::size_t countedColours_ = 0;
 
-  // Per bucket of 64 x 64 x 64 (the top six bits of red, green and blue): how many samples
-  // fell in, and the sums of their bottom two bits per channel, so that the bucket's mean
-  // colour is exact. Made when the sampled colours become too many to count one by one.
+  // Per bucket of 64 x 64 x 64, one for each cell a colour can fall in (cellOf()): how many
+  // samples fell in, and the sums of their bottom two bits per channel, so that the bucket's
+  // mean colour is exact. Made when the sampled colours become too many to count one by one.
   struct Bucket {
     std::uint32_t count;
     std::uint32_t red, green, blue;

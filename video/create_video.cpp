@@ -7,14 +7,16 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/bitmap_info_header.h"
+#include "platform/conversion_context.h"
 #include "platform/device_bitmap.h"
+#include "platform/dib_conversion.h"
 #include "platform/error.h"
 #include "platform/messages.h"
-#include "video/capture_frame_bits.h"
 #include "video/clip_palette.h"
 #include "video/frame_header.h"
 #include "video/frames_in_order.h"
@@ -65,11 +67,11 @@ void checkEntry(const CompositionList& list, const std::vector<Bitmap>& pictures
 }
 
 // What each frame thread keeps from frame to frame, and from the checking pass to the writing
-// one: fresh memory costs more to touch than a frame costs to make.
+// one: fresh memory costs more to touch than a frame costs to make, and a colour map far more.
 struct FrameWorker {
   DeviceBitmap frame;
   ReadBuffer file;
-  std::vector<std::uint8_t> header;
+  ConversionContext conversion;
 };
 
 // Each worker holds a decoded frame, the file it came from and two converted frames: about ten
@@ -87,8 +89,11 @@ std::size_t workersFor(const Bitmap& first) {
 // target is touched, and the pictures decoded on the way give the clip its one palette. The
 // stream format carries a single colour table, entry 0's, and every frame is read with it: a
 // table made per frame would mis-colour all later frames, and a fixed one fits no photograph.
+// Entry 0 is decoded whole into `firstFrame`, for the writing pass to describe the stream by and
+// to write without decoding it again.
 Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bitmap>& pictures,
-                              std::span<FrameWorker> workers, WorkProgress* progress) {
+                              std::span<FrameWorker> workers, DeviceBitmap& firstFrame,
+                              WorkProgress* progress) {
   ClipPalette colours;
   // Looking for a clip's own colours ends with its 257th; the threads are told.
   std::atomic<bool> wantDistinct = true;
@@ -100,17 +105,22 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
         if (!fitsFirst(pictures, at)) return;
         const Bitmap& picture = pictures[at];
         // Once the clip is known to have many colours, only the rows sampled for the histogram
-        // are wanted; every check of the picture is made all the same.
+        // are wanted, but for entry 0, kept whole; every check of the picture is made all the
+        // same.
         const bool distinct = wantDistinct.load(std::memory_order_relaxed);
-        picture.decodeInto(worker.frame, worker.file,
-                           distinct ? RowSelection{} : ClipPalette::sampledRows(picture.width(), picture.height(), at + 1));
-        ClipPalette::gather(worker.frame, at + 1, distinct, gathered);
+        RowSelection rows;
+        if (!distinct && i != 0) {
+          rows = ClipPalette::sampledRows(picture.width(), picture.height(), at + 1);
+        }
+        DeviceBitmap& frame = i == 0 ? firstFrame : worker.frame;
+        picture.decodeInto(frame, worker.file, rows);
+        ClipPalette::gather(frame, at + 1, distinct, gathered);
       },
       [&](int i, const ClipPalette::FrameColours& gathered) {
         giveUpWhenCancelled(progress);
         checkEntry(list, pictures, i);
         colours.add(gathered);
-        if (!colours.wantsDistinct()) wantDistinct.store(false, std::memory_order_relaxed);
+        if (!colours.exact()) wantDistinct.store(false, std::memory_order_relaxed);
         if (progress) progress->advanced(WorkStage::Checking, i + 1, static_cast<int>(pictures.size()));
       });
   return colours.palette();
@@ -118,14 +128,47 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
 
 struct ConvertedFrame {
   std::vector<std::uint8_t> pixels;
-  bool converted = false;
+  ConversionResult converted;
 };
+
+Error conversionFailure(const CompositionList& list, int index, const ConversionResult& result) {
+  return Error("Could not convert " + describeEntry(list, index) + ": " +
+               std::string(result.reason()));
+}
+
+// The stream format: entry 0's header and the clip's colour table, as converting entry 0 would
+// leave the header block. Made once: every frame is converted into this format and read with
+// this table, so neither is written again.
+struct StreamFormat {
+  BitmapInfoHeader header;
+  std::vector<std::uint8_t> block;  // the header, then the colour table
+  std::int32_t imageSize = 0;       // bytes of each frame's rows
+};
+
+StreamFormat streamFormatOf(const CompositionList& list, const DeviceBitmap& firstFrame,
+                            const ConversionOptions& options) {
+  StreamFormat format;
+  std::int32_t headerSize = 0;
+  FrameBufferSizes(firstFrame, headerSize, format.imageSize, kColourCount);
+  FillFrameHeader(firstFrame, format.header, kColourCount);
+  format.block.assign(static_cast<std::size_t>(headerSize), 0);
+  format.header.writeTo(format.block);
+  const ConversionResult table = writeColourTable(
+      format.header.biBitCount, options, std::span(format.block).subspan(BitmapInfoHeader::kSize));
+  if (!table) throw conversionFailure(list, 0, table);
+  return format;
+}
 
 void writeClip(const CompositionList& list, const std::filesystem::path& target,
                const CreationSettings& settings) {
   const std::vector<Bitmap> pictures = picturesOf(list);
   std::vector<FrameWorker> workers(workersFor(pictures[0]));
-  const Palette palette = checkAndChoosePalette(list, pictures, workers, settings.progress);
+  // Kept from the checking pass until it is written: one frame's pixels for one decoding less.
+  DeviceBitmap firstFrame;
+  const ConversionOptions options{
+      checkAndChoosePalette(list, pictures, workers, firstFrame, settings.progress),
+      settings.dither};
+  const StreamFormat format = streamFormatOf(list, firstFrame, options);
 
   AviFile file = AviFile::open(target, settings.file);
 
@@ -136,36 +179,28 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
   // A rate field not yet committed can hold anything; the field itself would clamp it.
   info.dwRate = static_cast<std::uint32_t>(std::clamp(settings.rate, 1, 120));
 
-  FrameWorker& first = workers[0];
-  pictures[0].decodeInto(first.frame, first.file);
-  std::int32_t headerSize = 0, imageSize = 0;
-  FrameBufferSizes(first.frame, headerSize, imageSize, kColourCount);
-  std::vector<std::uint8_t> headerBlock(static_cast<std::size_t>(headerSize), 0);
-  {
-    std::vector<std::uint8_t> pixelBlock(static_cast<std::size_t>(imageSize), 0);
-    if (!CaptureFrameBits(first.frame, &palette, headerBlock, pixelBlock, kColourCount, settings.dither))
-      throw Error("Could not convert " + describeEntry(list, 0));
-  }
-
-  const BitmapInfoHeader header = BitmapInfoHeader::readFrom(headerBlock);
-  info.dwSuggestedBufferSize = header.biSizeImage;
-  info.rcFrame = {0, 0, header.biWidth, header.biHeight};
+  info.dwSuggestedBufferSize = format.header.biSizeImage;
+  info.rcFrame = {0, 0, format.header.biWidth, format.header.biHeight};
   file.createStream(info);
-  file.setFormat(headerBlock);
+  file.setFormat(format.block);
 
   const int count = static_cast<int>(pictures.size());
   forFramesInOrder<ConvertedFrame>(
       count, std::span<FrameWorker>(workers),
       [&](int i, FrameWorker& worker, ConvertedFrame& out) {
-        if (worker.header.empty()) worker.header = headerBlock;
-        out.pixels.resize(static_cast<std::size_t>(imageSize));
-        pictures[static_cast<std::size_t>(i)].decodeInto(worker.frame, worker.file);
-        out.converted = CaptureFrameBits(worker.frame, &palette, worker.header, out.pixels,
-                                         kColourCount, settings.dither);
+        out.pixels.resize(static_cast<std::size_t>(format.imageSize));
+        // Entry 0 goes to the first worker, the only one to touch firstFrame from here on.
+        if (i == 0) {
+          worker.frame = std::move(firstFrame);
+        } else {
+          pictures[static_cast<std::size_t>(i)].decodeInto(worker.frame, worker.file);
+        }
+        out.converted = getDIBRows(worker.conversion, worker.frame, format.header, 0,
+                                   format.header.biHeight, out.pixels, options);
       },
       [&](int i, ConvertedFrame& out) {
         giveUpWhenCancelled(settings.progress);
-        if (!out.converted) throw Error("Could not convert " + describeEntry(list, i));
+        if (!out.converted) throw conversionFailure(list, i, out.converted);
         file.write(i, std::span<const std::uint8_t>(out.pixels.data(), out.pixels.size()), AVIIF_KEYFRAME);
         if (settings.progress) settings.progress->advanced(WorkStage::Writing, i + 1, count);
       });
