@@ -1,4 +1,5 @@
-// The 40-byte device-independent bitmap header and the colour-table entry, as stored on disk.
+// The 40-byte device-independent bitmap header and the size of a colour-table entry, as stored
+// on disk.
 #pragma once
 
 #include <cstddef>
@@ -37,13 +38,7 @@ struct BitmapInfoHeader {
   friend bool operator==(const BitmapInfoHeader&, const BitmapInfoHeader&) = default;
 };
 
-// One colour-table entry, in its on-disk byte order.
-struct RgbQuad {
-  std::uint8_t rgbBlue = 0;
-  std::uint8_t rgbGreen = 0;
-  std::uint8_t rgbRed = 0;
-  std::uint8_t rgbReserved = 0;
-};
+// The size of one colour-table entry (RGBQUAD: blue, green, red, reserved).
 inline constexpr std::size_t kRgbQuadSize = 4;
 
 }  // namespace quintorel
