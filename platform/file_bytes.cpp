@@ -1,7 +1,6 @@
-// Room for a file's content. Loading a folder of pictures is dominated by faulting in fresh
-// pages one at a time, so large blocks are mapped with their pages populated up front; that
-// halves the time to load a folder of full-size pictures. Small blocks, and any the system
-// will not map (too many mappings), come from the heap.
+// Room for a file's content. Loading many large files is dominated by faulting in fresh pages
+// one at a time, so large blocks are mapped with their pages populated up front. Small blocks,
+// and any the system will not map (too many mappings), come from the heap.
 #include "platform/file_bytes.h"
 
 #include <sys/mman.h>
