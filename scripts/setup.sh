@@ -10,7 +10,7 @@ packages=(
   libimagequant-dev
   ffmpeg mediainfo gstreamer1.0-tools gstreamer1.0-plugins-good imagemagick
   libgs-common  # an ICC profile for ImageMagick to embed in a BMP file
-  xvfb xauth openbox clang-14 libclang-rt-14-dev
+  xvfb xauth openbox clang-14 libclang-rt-14-dev clang-format-14
   desktop-file-utils appstream man-db
   "$@"
 )
