@@ -26,7 +26,7 @@
 namespace quintorel {
 namespace {
 
-using test::ClipSpec;
+using test::ClipShape;
 using test::field16;
 using test::field32;
 using test::FoundSample;
@@ -48,7 +48,7 @@ std::vector<std::string> namesIn(const std::filesystem::path& dir) {
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // Frames `first` .. `first + found.size() - 1` of `clip`, every one a key frame.
-void expectClipFrames(const std::vector<FoundSample>& found, const ClipSpec& clip, int first = 0) {
+void expectClipFrames(const std::vector<FoundSample>& found, const ClipShape& clip, int first = 0) {
   for (std::size_t i = 0; i < found.size(); ++i) {
     SCOPED_TRACE("sample " + std::to_string(first + static_cast<int>(i)));
     EXPECT_EQ(found[i].bytes, test::clipFrame(clip.width, clip.height, first + static_cast<int>(i)));
@@ -61,7 +61,7 @@ int framesIn(const RiffChunk& riff) {
   return movi ? static_cast<int>(movi->findAll(id("00db")).size()) : 0;
 }
 
-const ClipSpec kWorkedCase{"three frames of 64x48 at 25", 64, 48, 3, 25};
+const ClipShape kWorkedCase{"three frames of 64x48 at 25", 64, 48, 3, 25};
 
 TEST(AviFileLayout, three_frames_of_64x48_at_25) {
   TempDir dir;
@@ -152,7 +152,7 @@ TEST(AviFileLayout, golden_file_of_three_frames) {
 }
 
 TEST(AviFileLayout, clip_past_the_riff_limit_continues_in_avix_parts) {
-  const ClipSpec clip{"OpenDML", 160, 120, 40, 25, 200'000};
+  const ClipShape clip{"OpenDML", 160, 120, 40, 25, 200'000};
   TempDir dir;
   test::writeClip(dir / "clip.avi", clip);
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
@@ -199,7 +199,7 @@ TEST(AviFileLayout, clip_past_the_riff_limit_continues_in_avix_parts) {
 TEST(AviFileLayout, clip_stops_cleanly_when_the_super_index_is_full) {
   // A limit of one byte puts every sample in a part of its own; the super index has room
   // for 256 parts.
-  const ClipSpec clip{"one frame a part", 2, 2, 257, 25, 1};
+  const ClipShape clip{"one frame a part", 2, 2, 257, 25, 1};
   TempDir dir;
   AviFileOptions options;
   options.riffLimit = clip.riffLimit;
@@ -519,7 +519,7 @@ class FaultyOps : public FileOps {
 };
 
 // Large enough that samples go to the file as they come, not gathered until finish().
-const ClipSpec kLargeFrames{"four frames of 160x120", 160, 120, 4, 25};
+const ClipShape kLargeFrames{"four frames of 160x120", 160, 120, 4, 25};
 
 struct Attempt {
   std::string error = "(no error)";
@@ -625,7 +625,7 @@ TEST(AviFileFailures, interrupted_calls_and_short_writes_are_carried_on) {
 // Each stretch of 8 MiB goes to the disk as soon as it is written, so that the flush before the
 // rename has little left to do; the disk refusing that head start is no failure.
 TEST(AviFileWriteback, the_disk_is_handed_each_stretch_once_in_order) {
-  const ClipSpec large{"70 frames of 640x480", 640, 480, 70, 25};
+  const ClipShape large{"70 frames of 640x480", 640, 480, 70, 25};
   std::vector<std::uint8_t> first;
   for (const bool refuse : {false, true}) {
     SCOPED_TRACE(refuse ? "refused" : "taken");
