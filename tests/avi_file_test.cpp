@@ -63,7 +63,7 @@ int framesIn(const RiffChunk& riff) {
 
 const ClipShape kWorkedCase{"three frames of 64x48 at 25", 64, 48, 3, 25};
 
-TEST(AviFileLayout, three_frames_of_64x48_at_25) {
+TEST(AviFileLayout, ThreeFramesOf64x48At25) {
   TempDir dir;
   test::writeClip(dir / "clip.avi", kWorkedCase);
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
@@ -143,7 +143,7 @@ TEST(AviFileLayout, three_frames_of_64x48_at_25) {
 
 // Any change of layout shows here first; check the new file with the outside readers and the
 // walker above before taking its figures.
-TEST(AviFileLayout, golden_file_of_three_frames) {
+TEST(AviFileLayout, GoldenFileOfThreeFrames) {
   TempDir dir;
   test::writeClip(dir / "clip.avi", kWorkedCase);
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
@@ -151,7 +151,7 @@ TEST(AviFileLayout, golden_file_of_three_frames) {
   EXPECT_EQ(test::fnv1a(file), 0x2ae4f613e41587d5u);
 }
 
-TEST(AviFileLayout, clip_past_the_riff_limit_continues_in_avix_parts) {
+TEST(AviFileLayout, ClipPastTheRiffLimitContinuesInAvixParts) {
   const ClipShape clip{"OpenDML", 160, 120, 40, 25, 200'000};
   TempDir dir;
   test::writeClip(dir / "clip.avi", clip);
@@ -196,7 +196,7 @@ TEST(AviFileLayout, clip_past_the_riff_limit_continues_in_avix_parts) {
   expectClipFrames(firstIndexed, clip);
 }
 
-TEST(AviFileLayout, clip_stops_cleanly_when_the_super_index_is_full) {
+TEST(AviFileLayout, ClipStopsCleanlyWhenTheSuperIndexIsFull) {
   // A limit of one byte puts every sample in a part of its own; the super index has room
   // for 256 parts.
   const ClipShape clip{"one frame a part", 2, 2, 257, 25, 1};
@@ -219,7 +219,7 @@ TEST(AviFileLayout, clip_stops_cleanly_when_the_super_index_is_full) {
   expectClipFrames(found, clip);
 }
 
-TEST(AviFileLayout, odd_sized_and_delta_samples_are_padded_and_flagged) {
+TEST(AviFileLayout, OddSizedAndDeltaSamplesArePaddedAndFlagged) {
   const std::vector<std::vector<std::uint8_t>> samples{{1, 2, 3}, {}, {4}, {5, 6, 7, 8}};
   const std::vector<bool> keyFrames{true, false, true, false};
   TempDir dir;
@@ -244,7 +244,7 @@ TEST(AviFileLayout, odd_sized_and_delta_samples_are_padded_and_flagged) {
   }
 }
 
-TEST(AviFileLayout, named_stream_carries_its_name) {
+TEST(AviFileLayout, NamedStreamCarriesItsName) {
   TempDir dir;
   AviStreamInfo info = test::clipStreamInfo(kWorkedCase);
   info.szName = "clip";
@@ -263,7 +263,7 @@ TEST(AviFileLayout, named_stream_carries_its_name) {
             std::string("clip", 5));
 }
 
-TEST(AviFileLifecycle, existing_target_is_replaced_only_by_finish) {
+TEST(AviFileLifecycle, ExistingTargetIsReplacedOnlyByFinish) {
   TempDir dir;
   const std::filesystem::path target = dir / "clip.avi";
   test::writeFile(target, "old");
@@ -283,7 +283,7 @@ TEST(AviFileLifecycle, existing_target_is_replaced_only_by_finish) {
   EXPECT_EQ(test::samplesThroughSuperIndex(file, test::parseRiff(file)).size(), 2u);
 }
 
-TEST(AviFileLifecycle, unfinished_file_leaves_nothing_behind) {
+TEST(AviFileLifecycle, UnfinishedFileLeavesNothingBehind) {
   for (const bool existing : {false, true}) {
     SCOPED_TRACE(existing ? "existing target" : "no target");
     TempDir dir;
@@ -302,7 +302,7 @@ TEST(AviFileLifecycle, unfinished_file_leaves_nothing_behind) {
   }
 }
 
-TEST(AviFileLifecycle, finished_file_has_the_permissions_of_a_new_file) {
+TEST(AviFileLifecycle, FinishedFileHasThePermissionsOfANewFile) {
   TempDir dir;
   const mode_t previous = umask(027);
   test::writeClip(dir / "clip.avi", kWorkedCase);
@@ -330,7 +330,7 @@ std::optional<gid_t> secondGroup() {
   return std::nullopt;
 }
 
-TEST(AviFileLifecycle, replaced_file_keeps_its_permissions_and_group) {
+TEST(AviFileLifecycle, ReplacedFileKeepsItsPermissionsAndGroup) {
   const std::optional<gid_t> group = secondGroup();
   if (!group) GTEST_SKIP() << "the user has no second group to give the old clip";
   for (const mode_t mode : {0640u, 0600u, 0664u, 0444u}) {
@@ -351,7 +351,7 @@ TEST(AviFileLifecycle, replaced_file_keeps_its_permissions_and_group) {
   }
 }
 
-TEST(AviFileLifecycle, open_names_the_target_and_the_reason) {
+TEST(AviFileLifecycle, OpenNamesTheTargetAndTheReason) {
   TempDir dir;
   test::writeFile(dir / "plain", "not a directory");
   const struct {
@@ -369,7 +369,7 @@ TEST(AviFileLifecycle, open_names_the_target_and_the_reason) {
   }
 }
 
-TEST(AviFileLifecycle, open_in_a_read_only_directory_is_refused) {
+TEST(AviFileLifecycle, OpenInAReadOnlyDirectoryIsRefused) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   TempDir dir;
   std::filesystem::create_directory(dir / "locked");
@@ -379,7 +379,7 @@ TEST(AviFileLifecycle, open_in_a_read_only_directory_is_refused) {
             "Could not create file " + target.string() + ": Permission denied");
 }
 
-TEST(AviFileLifecycle, move_assignment_discards_the_file_it_replaces) {
+TEST(AviFileLifecycle, MoveAssignmentDiscardsTheFileItReplaces) {
   TempDir dir;
   AviFile first = AviFile::open(dir / "first.avi");
   AviFile second = AviFile::open(dir / "second.avi");
@@ -392,7 +392,7 @@ TEST(AviFileLifecycle, move_assignment_discards_the_file_it_replaces) {
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"second.avi"});
 }
 
-TEST(AviFileCalls, out_of_order_calls_are_refused) {
+TEST(AviFileCalls, OutOfOrderCallsAreRefused) {
   const auto frame = test::clipFrame(64, 48, 0);
   const auto info = test::clipStreamInfo(kWorkedCase);
   const auto format = test::clipFormat(64, 48);
@@ -426,7 +426,7 @@ TEST(AviFileCalls, out_of_order_calls_are_refused) {
   }
 }
 
-TEST(AviFileCalls, refused_frame_leaves_the_clip_intact) {
+TEST(AviFileCalls, RefusedFrameLeavesTheClipIntact) {
   TempDir dir;
   AviFile avi = AviFile::open(dir / "clip.avi");
   avi.createStream(test::clipStreamInfo(kWorkedCase));
@@ -441,7 +441,7 @@ TEST(AviFileCalls, refused_frame_leaves_the_clip_intact) {
   expectClipFrames(found, kWorkedCase);
 }
 
-TEST(AviFileCalls, finish_without_a_format_writes_nothing) {
+TEST(AviFileCalls, FinishWithoutAFormatWritesNothing) {
   TempDir dir;
   const std::filesystem::path target = dir / "clip.avi";
   AviFile avi = AviFile::open(target);
@@ -548,7 +548,7 @@ Attempt attemptClip(const std::filesystem::path& target, FaultyOps& ops) {
   return attempt;
 }
 
-TEST(AviFileFailures, every_failing_write_is_reported_and_cleaned_up) {
+TEST(AviFileFailures, EveryFailingWriteIsReportedAndCleanedUp) {
   TempDir counting;
   FaultyOps countingOps;
   const Attempt clean = attemptClip(counting / "clip.avi", countingOps);
@@ -574,7 +574,7 @@ TEST(AviFileFailures, every_failing_write_is_reported_and_cleaned_up) {
   }
 }
 
-TEST(AviFileFailures, failing_system_calls_in_finish_are_reported_and_cleaned_up) {
+TEST(AviFileFailures, FailingSystemCallsInFinishAreReportedAndCleanedUp) {
   const struct {
     const char* name;
     std::function<void(FaultyOps&)> arrange;
@@ -598,7 +598,7 @@ TEST(AviFileFailures, failing_system_calls_in_finish_are_reported_and_cleaned_up
   }
 }
 
-TEST(AviFileFailures, interrupted_calls_and_short_writes_are_carried_on) {
+TEST(AviFileFailures, InterruptedCallsAndShortWritesAreCarriedOn) {
   TempDir plainDir;
   FaultyOps plainOps;
   ASSERT_EQ(attemptClip(plainDir / "clip.avi", plainOps).error, "(no error)");
@@ -624,7 +624,7 @@ TEST(AviFileFailures, interrupted_calls_and_short_writes_are_carried_on) {
 
 // Each stretch of 8 MiB goes to the disk as soon as it is written, so that the flush before the
 // rename has little left to do; the disk refusing that head start is no failure.
-TEST(AviFileWriteback, the_disk_is_handed_each_stretch_once_in_order) {
+TEST(AviFileWriteback, TheDiskIsHandedEachStretchOnceInOrder) {
   const ClipShape large{"70 frames of 640x480", 640, 480, 70, 25};
   std::vector<std::uint8_t> first;
   for (const bool refuse : {false, true}) {
@@ -655,7 +655,7 @@ TEST(AviFileWriteback, the_disk_is_handed_each_stretch_once_in_order) {
   }
 }
 
-TEST(AviFileFailures, short_write_then_a_full_disk_is_a_failure) {
+TEST(AviFileFailures, ShortWriteThenAFullDiskIsAFailure) {
   TempDir dir;
   FaultyOps ops;
   ops.maxWrite = 1000;
@@ -698,7 +698,7 @@ class AviFileLinks : public testing::TestWithParam<LinkCase> {
   TempDir dir;
 };
 
-TEST_P(AviFileLinks, the_file_the_link_leads_to_is_replaced_and_the_link_kept) {
+TEST_P(AviFileLinks, TheFileTheLinkLeadsToIsReplacedAndTheLinkKept) {
   const mode_t previous = umask(022);
   test::writeClip(dir / "links" / "clip.avi", kWorkedCase);
   umask(previous);
@@ -708,7 +708,7 @@ TEST_P(AviFileLinks, the_file_the_link_leads_to_is_replaced_and_the_link_kept) {
   EXPECT_EQ(modeOf(dir / "out" / "clip.avi"), GetParam().existing ? 0640u : 0644u);
 }
 
-TEST_P(AviFileLinks, a_failure_part_way_leaves_the_links_the_file_and_its_permissions) {
+TEST_P(AviFileLinks, AFailurePartWayLeavesTheLinksTheFileAndItsPermissions) {
   FaultyOps ops;
   ops.failWrite = 2;
   EXPECT_EQ(attemptClip(dir / "links" / "clip.avi", ops).error, "Could not add frame");
@@ -731,7 +731,7 @@ INSTANTIATE_TEST_SUITE_P(
                              true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AviFileLinksAbsolute, absolute_link_and_link_loop) {
+TEST(AviFileLinksAbsolute, AbsoluteLinkAndLinkLoop) {
   TempDir dir;
   test::writeFile(dir / "clip.avi", "old");
   std::filesystem::create_symlink(dir / "clip.avi", dir / "absolute.avi");

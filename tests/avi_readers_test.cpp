@@ -64,7 +64,7 @@ class AviReaders : public ::testing::TestWithParam<ClipShape> {
   std::filesystem::path path_;
 };
 
-TEST_P(AviReaders, ffprobe_reports_the_stream_and_counts_every_frame) {
+TEST_P(AviReaders, FfprobeReportsTheStreamAndCountsEveryFrame) {
   ASSERT_TRUE(test::haveTool("ffprobe"));
   const ClipShape& clip = GetParam();
   const test::ToolResult probe = test::runTool(
@@ -82,7 +82,7 @@ TEST_P(AviReaders, ffprobe_reports_the_stream_and_counts_every_frame) {
   EXPECT_EQ(values.at("nb_read_frames"), std::to_string(clip.frames));
 }
 
-TEST_P(AviReaders, ffmpeg_decodes_every_frame_in_order) {
+TEST_P(AviReaders, FfmpegDecodesEveryFrameInOrder) {
   ASSERT_TRUE(test::haveTool("ffmpeg"));
   const ClipShape& clip = GetParam();
   // Our own expansion through the palette, top row first as ffmpeg hands out pictures.
@@ -105,7 +105,7 @@ TEST_P(AviReaders, ffmpeg_decodes_every_frame_in_order) {
   EXPECT_EQ(firstDifferentFrame(decoded.output, expected, static_cast<std::size_t>(clip.width * clip.height * 3)), -1);
 }
 
-TEST_P(AviReaders, mediainfo_reports_the_stream) {
+TEST_P(AviReaders, MediainfoReportsTheStream) {
   ASSERT_TRUE(test::haveTool("mediainfo"));
   const ClipShape& clip = GetParam();
   const std::filesystem::path templateFile = dir_ / "template.txt";
@@ -121,7 +121,7 @@ TEST_P(AviReaders, mediainfo_reports_the_stream) {
                           std::to_string(clip.frames));
 }
 
-TEST_P(AviReaders, gstreamer_demuxes_every_frame_in_order) {
+TEST_P(AviReaders, GstreamerDemuxesEveryFrameInOrder) {
   ASSERT_TRUE(test::haveTool("gst-launch-1.0"));
   const ClipShape& clip = GetParam();
   // avidemux hands out each 8-bit frame top row first, rows still padded to 4 bytes, with the
@@ -151,7 +151,7 @@ TEST_P(AviReaders, gstreamer_demuxes_every_frame_in_order) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, AviReaders, ::testing::ValuesIn(kClips),
-                         [](const ::testing::TestParamInfo<ClipShape>& info) { return info.param.name; });
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quintorel

@@ -90,10 +90,10 @@ const LoadCase kLoadCases[] = {
      messages::kInvalidBitmap},
 };
 
-class LoadTest : public ::testing::TestWithParam<LoadCase> {};
+class BitmapLoading : public ::testing::TestWithParam<LoadCase> {};
 
 // From a file, whole or on use, and from the same bytes in memory alike.
-TEST_P(LoadTest, acceptsOrRefusesWithTheMessage) {
+TEST_P(BitmapLoading, AcceptsOrRefusesWithTheMessage) {
   const LoadCase& c = GetParam();
   const test::TempDir dir;
   test::writeFile(dir / "f.bmp", c.file);
@@ -122,7 +122,7 @@ TEST_P(LoadTest, acceptsOrRefusesWithTheMessage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadTest, ::testing::ValuesIn(kLoadCases),
+INSTANTIATE_TEST_SUITE_P(Files, BitmapLoading, ::testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct UnopenableCase {
@@ -143,9 +143,9 @@ const UnopenableCase kUnopenableCases[] = {
      }},
 };
 
-class UnopenableTest : public ::testing::TestWithParam<UnopenableCase> {};
+class UnopenableFiles : public ::testing::TestWithParam<UnopenableCase> {};
 
-TEST_P(UnopenableTest, failsNamingTheBareName) {
+TEST_P(UnopenableFiles, FailNamingTheBareName) {
   const UnopenableCase& c = GetParam();
   if (std::string(c.name) == "without_read_permission" && ::geteuid() == 0) {
     GTEST_SKIP() << "root reads files without read permission";
@@ -158,10 +158,10 @@ TEST_P(UnopenableTest, failsNamingTheBareName) {
                messages::cannotOpenFile("pic.bmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnopenableTest, ::testing::ValuesIn(kUnopenableCases),
+INSTANTIATE_TEST_SUITE_P(Files, UnopenableFiles, ::testing::ValuesIn(kUnopenableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BitmapLoadTest, keepsTheContentReadWhenLoaded) {
+TEST(BitmapLoad, KeepsTheContentReadWhenLoaded) {
   const test::TempDir dir;
   const auto red = [](int, int) { return 0xFF0000u; };
   test::writeBmp24(dir / "a.bmp", 3, 2, red);
@@ -179,7 +179,7 @@ TEST(BitmapLoadTest, keepsTheContentReadWhenLoaded) {
   EXPECT_EQ(bitmap.height(), 2);
 }
 
-TEST(BitmapLoadTest, onUseReadsTheFileAtEachDecodingAndDecodesAsWhole) {
+TEST(BitmapLoad, OnUseReadsTheFileAtEachDecodingAndDecodesAsWhole) {
   const test::TempDir dir;
   const Bytes file = test::makeBmp24(7, 5, [](int x, int y) { return 0x030507u * (x + 7 * y); });
   test::writeFile(dir / "a.bmp", file);
@@ -198,7 +198,7 @@ TEST(BitmapLoadTest, onUseReadsTheFileAtEachDecodingAndDecodesAsWhole) {
 }
 
 // A picture loaded on use is the file as it was checked, or nothing.
-TEST(BitmapLoadTest, onUseRefusesAFileChangedOrGoneSinceItWasLoaded) {
+TEST(BitmapLoad, OnUseRefusesAFileChangedOrGoneSinceItWasLoaded) {
   const std::string changed = "Could not decode picture a.bmp: the file changed after it was added";
   const auto blue = [](int, int) { return 0x0000FFu; };
   struct Change {
@@ -245,7 +245,7 @@ TEST(BitmapLoadTest, onUseRefusesAFileChangedOrGoneSinceItWasLoaded) {
   }
 }
 
-TEST(BitmapLoadTest, copiesShareTheContent) {
+TEST(BitmapLoad, CopiesShareTheContent) {
   const Bytes file = test::makeBmp24(3, 2, [](int x, int y) { return 0x010101u * (x + 3 * y); });
   const Bitmap original = Bitmap::loadFromBytes(file, "a.bmp");
   const Bitmap copy = original;  // NOLINT(performance-unnecessary-copy-initialization)

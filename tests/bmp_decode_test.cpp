@@ -194,9 +194,9 @@ bool haveWriters(const WrittenVariant& variant) {
          (!variant.profile || fs::exists(variant.profile));
 }
 
-class WrittenFileTest : public ::testing::TestWithParam<std::tuple<WrittenVariant, const char*>> {};
+class FilesFromTools : public ::testing::TestWithParam<std::tuple<WrittenVariant, const char*>> {};
 
-TEST_P(WrittenFileTest, decodesAsFfmpegReadsIt) {
+TEST_P(FilesFromTools, DecodeAsFfmpegReadsThem) {
   const auto& [variant, size] = GetParam();
   if (!haveWriters(variant)) {
     GTEST_SKIP() << "ffmpeg, /usr/bin/convert or the ICC profile is missing";
@@ -242,7 +242,7 @@ TEST_P(WrittenFileTest, decodesAsFfmpegReadsIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, WrittenFileTest,
+INSTANTIATE_TEST_SUITE_P(Writers, FilesFromTools,
                          ::testing::Combine(::testing::ValuesIn(kWrittenVariants),
                                             ::testing::ValuesIn(kSizes)),
                          [](const auto& info) {
@@ -250,11 +250,11 @@ INSTANTIATE_TEST_SUITE_P(Writers, WrittenFileTest,
                                   std::get<1>(info.param);
                          });
 
-class WrittenFileCutShortTest : public ::testing::TestWithParam<WrittenVariant> {};
+class FilesFromToolsCutShort : public ::testing::TestWithParam<WrittenVariant> {};
 
 // Any prefix of a file either still holds every pixel (only the last row's padding or the
 // end-of-bitmap code is missing) and decodes whole, or fails as cut short.
-TEST_P(WrittenFileCutShortTest, everyPrefixDecodesWholeOrFailsCutShort) {
+TEST_P(FilesFromToolsCutShort, EveryPrefixDecodesWholeOrFailsCutShort) {
   const WrittenVariant& variant = GetParam();
   if (!haveWriters(variant)) {
     GTEST_SKIP() << "ffmpeg, /usr/bin/convert or the ICC profile is missing";
@@ -282,7 +282,7 @@ TEST_P(WrittenFileCutShortTest, everyPrefixDecodesWholeOrFailsCutShort) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, WrittenFileCutShortTest, ::testing::ValuesIn(kWrittenVariants),
+INSTANTIATE_TEST_SUITE_P(Writers, FilesFromToolsCutShort, ::testing::ValuesIn(kWrittenVariants),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Pictures built byte by byte, for what no tool here writes.
@@ -536,7 +536,7 @@ const BuiltCase kBuiltCases[] = {
      {c1, c2, c1, c3, c4, c5, c1, c2, c3, c4, c5, c4},
      true},
     // What only the 108- and 124-byte headers hold. Every case above is also decoded behind
-    // them (see BuiltFileTest).
+    // them (see BuiltFiles).
     {"v4_16_bit_rgb_is_555_whatever_the_header_masks",
      {.headerSize = 108,
       .width = 2,
@@ -612,9 +612,9 @@ std::vector<std::pair<std::uint32_t, BmpFields>> behindEachHeader(const BmpField
   return variants;
 }
 
-class BuiltFileTest : public ::testing::TestWithParam<BuiltCase> {};
+class BuiltFiles : public ::testing::TestWithParam<BuiltCase> {};
 
-TEST_P(BuiltFileTest, decodesToTheExpectedPixels) {
+TEST_P(BuiltFiles, DecodeToTheExpectedPixels) {
   const BuiltCase& c = GetParam();
   for (const auto& [headerSize, fields] : behindEachHeader(c.fields)) {
     SCOPED_TRACE(std::to_string(headerSize) + "-byte header");
@@ -634,7 +634,7 @@ TEST_P(BuiltFileTest, decodesToTheExpectedPixels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, BuiltFileTest, ::testing::ValuesIn(kBuiltCases),
+INSTANTIATE_TEST_SUITE_P(Built, BuiltFiles, ::testing::ValuesIn(kBuiltCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Files that cannot be decoded.
@@ -723,18 +723,18 @@ const FailingCase kFailingCases[] = {
      "cut short"},
 };
 
-class FailingFileTest : public ::testing::TestWithParam<FailingCase> {};
+class FailingFiles : public ::testing::TestWithParam<FailingCase> {};
 
-TEST_P(FailingFileTest, failsNamingTheFileAndLeavesNoPicture) {
+TEST_P(FailingFiles, FailNamingTheFileAndLeaveNoPicture) {
   const FailingCase& c = GetParam();
   EXPECT_EQ(decodeError(c.file, "x.bmp"),
             std::string("Could not decode picture x.bmp: ") + c.reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failing, FailingFileTest, ::testing::ValuesIn(kFailingCases),
+INSTANTIATE_TEST_SUITE_P(Failing, FailingFiles, ::testing::ValuesIn(kFailingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BmpDecodeTest, reusesTheStorageOfTheDevicePixels) {
+TEST(BmpDecode, ReusesTheStorageOfTheDevicePixels) {
   DeviceBitmap out;
   Bitmap::loadFromBytes(makeBmp({.width = 4, .height = 4, .rows = std::vector<std::uint8_t>(48)}),
                         "big.bmp")
