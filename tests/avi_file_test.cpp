@@ -207,8 +207,8 @@ TEST(AviFileLayout, ClipStopsCleanlyWhenTheSuperIndexIsFull) {
   avi.createStream(test::clipStreamInfo(clip));
   avi.setFormat(test::clipFormat(clip.width, clip.height));
   for (int i = 0; i < 256; ++i) avi.write(i, test::clipFrame(clip.width, clip.height, i), AVIIF_KEYFRAME);
-  EXPECT_EQ(errorFrom([&] { avi.write(256, test::clipFrame(clip.width, clip.height, 256), AVIIF_KEYFRAME); }),
-            "Could not add frame");
+  EXPECT_ERROR(avi.write(256, test::clipFrame(clip.width, clip.height, 256), AVIIF_KEYFRAME),
+               "Could not add frame");
   avi.finish();
 
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
@@ -364,8 +364,8 @@ TEST(AviFileLifecycle, OpenNamesTheTargetAndTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(errorFrom([&] { (void)AviFile::open(c.target); }),
-              "Could not create file " + c.target.string() + ": " + c.reason);
+    EXPECT_ERROR((void)AviFile::open(c.target),
+                 "Could not create file " + c.target.string() + ": " + c.reason);
   }
 }
 
@@ -375,8 +375,8 @@ TEST(AviFileLifecycle, OpenInAReadOnlyDirectoryIsRefused) {
   std::filesystem::create_directory(dir / "locked");
   std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const std::filesystem::path target = dir / "locked" / "clip.avi";
-  EXPECT_EQ(errorFrom([&] { (void)AviFile::open(target); }),
-            "Could not create file " + target.string() + ": Permission denied");
+  EXPECT_ERROR((void)AviFile::open(target),
+               "Could not create file " + target.string() + ": Permission denied");
 }
 
 TEST(AviFileLifecycle, MoveAssignmentDiscardsTheFileItReplaces) {
@@ -422,7 +422,7 @@ TEST(AviFileCalls, OutOfOrderCallsAreRefused) {
     TempDir dir;
     AviFile avi = AviFile::open(dir / "clip.avi");
     ASSERT_NO_THROW(c.before(avi));
-    EXPECT_EQ(errorFrom([&] { c.refused(avi); }), c.message);
+    EXPECT_ERROR(c.refused(avi), c.message);
   }
 }
 
@@ -432,7 +432,7 @@ TEST(AviFileCalls, RefusedFrameLeavesTheClipIntact) {
   avi.createStream(test::clipStreamInfo(kWorkedCase));
   avi.setFormat(test::clipFormat(64, 48));
   avi.write(0, test::clipFrame(64, 48, 0), AVIIF_KEYFRAME);
-  EXPECT_EQ(errorFrom([&] { avi.write(5, test::clipFrame(64, 48, 5), AVIIF_KEYFRAME); }), "Could not add frame");
+  EXPECT_ERROR(avi.write(5, test::clipFrame(64, 48, 5), AVIIF_KEYFRAME), "Could not add frame");
   avi.write(1, test::clipFrame(64, 48, 1), AVIIF_KEYFRAME);
   avi.finish();
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
@@ -446,7 +446,7 @@ TEST(AviFileCalls, FinishWithoutAFormatWritesNothing) {
   const std::filesystem::path target = dir / "clip.avi";
   AviFile avi = AviFile::open(target);
   avi.createStream(test::clipStreamInfo(kWorkedCase));
-  EXPECT_EQ(errorFrom([&] { avi.finish(); }), "Could not write file " + target.string() + ": Invalid argument");
+  EXPECT_ERROR(avi.finish(), "Could not write file " + target.string() + ": Invalid argument");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
 }
 
@@ -537,8 +537,9 @@ Attempt attemptClip(const std::filesystem::path& target, FaultyOps& ops) {
   for (int i = 0; i < kLargeFrames.frames; ++i) {
     attempt.error = errorFrom([&] { avi.write(i, test::clipFrame(kLargeFrames.width, kLargeFrames.height, i), AVIIF_KEYFRAME); });
     if (attempt.error != "(no error)") {
-      EXPECT_EQ(errorFrom([&] { avi.write(i + 1, test::clipFrame(kLargeFrames.width, kLargeFrames.height, i + 1), AVIIF_KEYFRAME); }),
-                "Could not add frame");
+      const std::vector<std::uint8_t> next =
+          test::clipFrame(kLargeFrames.width, kLargeFrames.height, i + 1);
+      EXPECT_ERROR(avi.write(i + 1, next, AVIIF_KEYFRAME), "Could not add frame");
       EXPECT_EQ(errorFrom([&] { avi.finish(); }).rfind("Could not write file " + target.string() + ": ", 0), 0u);
       return attempt;
     }
@@ -741,9 +742,9 @@ TEST(AviFileLinksAbsolute, AbsoluteLinkAndLinkLoop) {
 
   std::filesystem::create_symlink("b.avi", dir / "a.avi");
   std::filesystem::create_symlink("a.avi", dir / "b.avi");
-  EXPECT_EQ(errorFrom([&] { (void)AviFile::open(dir / "a.avi"); }),
-            "Could not create file " + (dir / "a.avi").string() +
-                ": Too many levels of symbolic links");
+  EXPECT_ERROR((void)AviFile::open(dir / "a.avi"),
+               "Could not create file " + (dir / "a.avi").string() +
+                   ": Too many levels of symbolic links");
   EXPECT_EQ(std::filesystem::read_symlink(dir / "a.avi"), "b.avi");
 }
 

@@ -13,9 +13,9 @@
 
 #include "platform/bitmap.h"
 #include "platform/bitmap_info_header.h"
-#include "platform/error.h"
 #include "platform/little_endian.h"
 #include "tests/support/bmp_fixture.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 
@@ -76,19 +76,6 @@ Pixels ffmpegPixels(const fs::path& file) {
     }
   }
   return ::testing::AssertionSuccess();
-}
-
-std::string decodeError(const std::vector<std::uint8_t>& file, const std::string& name) {
-  DeviceBitmap out;
-  out.width = out.height = 2;
-  out.pixels.assign(4, 0xABCDEF);
-  try {
-    Bitmap::loadFromBytes(file, name).decodeInto(out);
-  } catch (const Error& e) {
-    if (out.width != 0 || out.height != 0 || !out.pixels.empty()) return "failed, leaving pixels";
-    return e.what();
-  }
-  return "no error";
 }
 
 // Files written by outside tools.
@@ -270,11 +257,10 @@ TEST_P(FilesFromToolsCutShort, EveryPrefixDecodesWholeOrFailsCutShort) {
   for (std::size_t length = 18; length < bytes.size(); ++length) {
     SCOPED_TRACE("cut to " + std::to_string(length) + " of " + std::to_string(bytes.size()) +
                  " bytes");
-    const Bitmap cut = Bitmap::loadFromBytes(std::span(bytes).first(length), "cut.bmp");
-    try {
-      cut.decodeInto(out);
-    } catch (const Error& e) {
-      ASSERT_STREQ(e.what(), "Could not decode picture cut.bmp: cut short");
+    const Bitmap cutShort = Bitmap::loadFromBytes(std::span(bytes).first(length), "cut.bmp");
+    const std::string error = test::errorFrom([&] { cutShort.decodeInto(out); });
+    if (error != "(no error)") {
+      ASSERT_EQ(error, "Could not decode picture cut.bmp: cut short");
       continue;
     }
     ASSERT_GT(length, rowsMiddle) << "decoded with half the rows missing";
@@ -725,10 +711,17 @@ const FailingCase kFailingCases[] = {
 
 class FailingFiles : public ::testing::TestWithParam<FailingCase> {};
 
+// A refused picture leaves the caller's bitmap empty, holding nothing of what it held before.
 TEST_P(FailingFiles, FailNamingTheFileAndLeaveNoPicture) {
   const FailingCase& c = GetParam();
-  EXPECT_EQ(decodeError(c.file, "x.bmp"),
-            std::string("Could not decode picture x.bmp: ") + c.reason);
+  DeviceBitmap out;
+  out.width = out.height = 2;
+  out.pixels.assign(4, 0xABCDEF);
+  EXPECT_ERROR(Bitmap::loadFromBytes(c.file, "x.bmp").decodeInto(out),
+               std::string("Could not decode picture x.bmp: ") + c.reason);
+  EXPECT_EQ(out.width, 0);
+  EXPECT_EQ(out.height, 0);
+  EXPECT_TRUE(out.pixels.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Failing, FailingFiles, ::testing::ValuesIn(kFailingCases),

@@ -15,11 +15,11 @@
 #include "composition/entry_list.h"
 #include "composition/operations.h"
 #include "platform/bitmap_info_header.h"
-#include "platform/error.h"
 #include "platform/little_endian.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/clip_probe.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 #include "video/create_video.h"
@@ -125,25 +125,17 @@ TEST_P(HugeClaims, AreAddedButRefusedWhenDecodedWithoutAllocatingForTheClaim) {
   const std::string expected = "Could not decode picture big.bmp: " + GetParam().reason;
 
   const std::string result = inBoundedChild([&] {
-    std::string messages;
-    try {
-      // Adding looks only at the header's size field, as the list accepts such a file.
-      const Bitmap bitmap = Bitmap::loadFromFile(dir.path(), "big.bmp");
+    // Adding looks only at the header's size field, as the list accepts such a file.
+    const std::string decoding = test::errorFrom([&] {
       DeviceBitmap frame;
-      bitmap.decodeInto(frame);
-      messages += "decoded";
-    } catch (const Error& e) {
-      messages += e.what();
-    }
-    try {
+      Bitmap::loadFromFile(dir.path(), "big.bmp").decodeInto(frame);
+    });
+    const std::string creating = test::errorFrom([&] {
       EntryList list;
       list.append("big.bmp", Bitmap::loadFromFile(dir.path(), "big.bmp"));
       createVideo(list, out / "clip.avi", {});
-      messages += ";created";
-    } catch (const Error& e) {
-      messages += std::string(";") + e.what();
-    }
-    return messages;
+    });
+    return decoding + ";" + creating;
   });
   const auto bar = result.rfind('|');
   ASSERT_NE(bar, std::string::npos) << result;
