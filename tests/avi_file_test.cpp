@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -21,12 +20,15 @@
 #include "tests/support/avi_reader.h"
 #include "tests/support/clip_probe.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/fake_file_ops.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintorel {
 namespace {
 
 using test::ClipShape;
+using test::FakeFileOps;
+using test::FileCall;
 using test::field16;
 using test::field32;
 using test::FoundSample;
@@ -37,13 +39,6 @@ using test::TempDir;
 constexpr std::uint32_t id(const char (&text)[5]) { return fourcc(text[0], text[1], text[2], text[3]); }
 
 using test::errorFrom;
-
-std::vector<std::string> namesIn(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -273,12 +268,12 @@ TEST(AviFileLifecycle, ExistingTargetIsReplacedOnlyByFinish) {
   for (int i = 0; i < 2; ++i) avi.write(i, test::clipFrame(64, 48, i), AVIIF_KEYFRAME);
 
   EXPECT_EQ(readFile(target), bytesOf("old"));
-  const std::vector<std::string> during = namesIn(dir.path());
+  const std::vector<std::string> during = test::filesIn(dir.path());
   ASSERT_EQ(during.size(), 2u);
   EXPECT_TRUE(std::regex_match(during[0], std::regex(R"(\.clip\.avi\.[A-Za-z0-9]{6}\.tmp)"))) << during[0];
 
   avi.finish();
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"clip.avi"});
+  EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
   const std::vector<std::uint8_t> file = readFile(target);
   EXPECT_EQ(test::samplesThroughSuperIndex(file, test::parseRiff(file)).size(), 2u);
 }
@@ -295,7 +290,8 @@ TEST(AviFileLifecycle, UnfinishedFileLeavesNothingBehind) {
       avi.setFormat(test::clipFormat(64, 48));
       for (int i = 0; i < 2; ++i) avi.write(i, test::clipFrame(64, 48, i), AVIIF_KEYFRAME);
     }
-    EXPECT_EQ(namesIn(dir.path()), existing ? std::vector<std::string>{"clip.avi"} : std::vector<std::string>{});
+    EXPECT_EQ(test::filesIn(dir.path()),
+              existing ? std::vector<std::string>{"clip.avi"} : std::vector<std::string>{});
     if (existing) {
       EXPECT_EQ(readFile(target), bytesOf("old"));
     }
@@ -383,13 +379,13 @@ TEST(AviFileLifecycle, MoveAssignmentDiscardsTheFileItReplaces) {
   TempDir dir;
   AviFile first = AviFile::open(dir / "first.avi");
   AviFile second = AviFile::open(dir / "second.avi");
-  ASSERT_EQ(namesIn(dir.path()).size(), 2u);
+  ASSERT_EQ(test::filesIn(dir.path()).size(), 2u);
   first = std::move(second);
   first.createStream(test::clipStreamInfo(kWorkedCase));
   first.setFormat(test::clipFormat(64, 48));
   first.write(0, test::clipFrame(64, 48, 0), AVIIF_KEYFRAME);
   first.finish();
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"second.avi"});
+  EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"second.avi"});
 }
 
 TEST(AviFileCalls, OutOfOrderCallsAreRefused) {
@@ -447,76 +443,11 @@ TEST(AviFileCalls, FinishWithoutAFormatWritesNothing) {
   AviFile avi = AviFile::open(target);
   avi.createStream(test::clipStreamInfo(kWorkedCase));
   EXPECT_ERROR(avi.finish(), "Could not write file " + target.string() + ": Invalid argument");
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{});
 }
 
-// The system calls of one clip, any of which a test can make fail.
-class FaultyOps : public FileOps {
- public:
-  int writes = 0;          // write and pwrite calls so far
-  int failWrite = 0;       // the write or pwrite call to fail, counted from 1; 0 for none
-  bool failFsync = false;
-  bool failClose = false;
-  bool failRename = false;
-  int failure = ENOSPC;    // errno of the failing call
-  bool interrupt = false;  // every call is first interrupted once
-  std::size_t maxWrite = SIZE_MAX;  // bytes a write or pwrite takes at most
-  std::vector<std::pair<off_t, off_t>> handedToDisk;  // startWriteback's ranges
-  bool refuseWriteback = false;
-
-  int open(const char* path, int flags, mode_t mode) override {
-    if (interrupted()) return -1;
-    return FileOps::open(path, flags, mode);
-  }
-  ssize_t write(int fd, const void* data, std::size_t size) override {
-    if (interrupted() || failing()) return -1;
-    return FileOps::write(fd, data, std::min(size, maxWrite));
-  }
-  ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override {
-    if (interrupted() || failing()) return -1;
-    return FileOps::pwrite(fd, data, std::min(size, maxWrite), offset);
-  }
-  int fsync(int fd) override {
-    if (interrupted()) return -1;
-    if (failFsync) return fail();
-    return FileOps::fsync(fd);
-  }
-  int startWriteback(int fd, off_t offset, off_t size) override {
-    handedToDisk.emplace_back(offset, size);
-    if (refuseWriteback) return fail();
-    return FileOps::startWriteback(fd, offset, size);
-  }
-  int close(int fd) override {
-    // Linux releases the descriptor even when close() reports an interruption.
-    const int result = FileOps::close(fd);
-    if (interrupted()) return -1;
-    if (failClose) return fail();
-    return result;
-  }
-  int rename(const char* from, const char* to) override {
-    if (interrupted()) return -1;
-    if (failRename) return fail();
-    return FileOps::rename(from, to);
-  }
-
- private:
-  bool interrupted() {
-    if (!interrupt) return false;
-    pending_ = !pending_;
-    if (pending_) errno = EINTR;
-    return pending_;
-  }
-  bool failing() {
-    if (++writes != failWrite) return false;
-    errno = failure;
-    return true;
-  }
-  int fail() {
-    errno = failure;
-    return -1;
-  }
-  bool pending_ = false;
-};
+// A write that takes no more than 1,000 bytes of what it is given.
+std::size_t takesAtMost1000(std::size_t size) { return std::min<std::size_t>(size, 1000); }
 
 // Large enough that samples go to the file as they come, not gathered until finish().
 const ClipShape kLargeFrames{"four frames of 160x120", 160, 120, 4, 25};
@@ -527,7 +458,7 @@ struct Attempt {
 };
 
 // Writes kLargeFrames through `ops`; after a refused frame, finish() must refuse as well.
-Attempt attemptClip(const std::filesystem::path& target, FaultyOps& ops) {
+Attempt attemptClip(const std::filesystem::path& target, FakeFileOps& ops) {
   Attempt attempt;
   AviFileOptions options;
   options.ops = &ops;
@@ -544,17 +475,17 @@ Attempt attemptClip(const std::filesystem::path& target, FaultyOps& ops) {
       return attempt;
     }
   }
-  attempt.writesBeforeFinish = ops.writes;
+  attempt.writesBeforeFinish = ops.calls(FileCall::Write);
   attempt.error = errorFrom([&] { avi.finish(); });
   return attempt;
 }
 
 TEST(AviFileFailures, EveryFailingWriteIsReportedAndCleanedUp) {
   TempDir counting;
-  FaultyOps countingOps;
+  FakeFileOps countingOps;
   const Attempt clean = attemptClip(counting / "clip.avi", countingOps);
   ASSERT_EQ(clean.error, "(no error)");
-  const int total = countingOps.writes;
+  const int total = countingOps.calls(FileCall::Write);
   // The samples reach the file while they are written, not all at the end.
   ASSERT_GE(clean.writesBeforeFinish, kLargeFrames.frames);
   ASSERT_GT(total, clean.writesBeforeFinish);
@@ -564,13 +495,13 @@ TEST(AviFileFailures, EveryFailingWriteIsReportedAndCleanedUp) {
     TempDir dir;
     const std::filesystem::path target = dir / "clip.avi";
     test::writeFile(target, "old");
-    FaultyOps ops;
-    ops.failWrite = k;
+    FakeFileOps ops;
+    ops.fault = {FileCall::Write, k, ENOSPC};
     const Attempt attempt = attemptClip(target, ops);
     EXPECT_EQ(attempt.error, k <= clean.writesBeforeFinish
                                  ? std::string("Could not add frame")
                                  : "Could not write file " + target.string() + ": No space left on device");
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"clip.avi"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
     EXPECT_EQ(readFile(target), bytesOf("old"));
   }
 }
@@ -578,48 +509,47 @@ TEST(AviFileFailures, EveryFailingWriteIsReportedAndCleanedUp) {
 TEST(AviFileFailures, FailingSystemCallsInFinishAreReportedAndCleanedUp) {
   const struct {
     const char* name;
-    std::function<void(FaultyOps&)> arrange;
+    test::FileFault fault;
     const char* reason;
   } cases[] = {
-      {"fsync", [](FaultyOps& ops) { ops.failFsync = true; }, "Input/output error"},
-      {"close", [](FaultyOps& ops) { ops.failClose = true; }, "Input/output error"},
-      {"rename", [](FaultyOps& ops) { ops.failRename = true; ops.failure = EXDEV; }, "Invalid cross-device link"},
+      {"fsync", {FileCall::Fsync, 1, EIO, true}, "Input/output error"},
+      {"close", {FileCall::Close, 1, EIO, true}, "Input/output error"},
+      {"rename", {FileCall::Rename, 1, EXDEV, true}, "Invalid cross-device link"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::filesystem::path target = dir / "clip.avi";
     test::writeFile(target, "old");
-    FaultyOps ops;
-    ops.failure = EIO;
-    c.arrange(ops);
+    FakeFileOps ops;
+    ops.fault = c.fault;
     EXPECT_EQ(attemptClip(target, ops).error, "Could not write file " + target.string() + ": " + c.reason);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"clip.avi"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
     EXPECT_EQ(readFile(target), bytesOf("old"));
   }
 }
 
 TEST(AviFileFailures, InterruptedCallsAndShortWritesAreCarriedOn) {
   TempDir plainDir;
-  FaultyOps plainOps;
+  FakeFileOps plainOps;
   ASSERT_EQ(attemptClip(plainDir / "clip.avi", plainOps).error, "(no error)");
   const std::vector<std::uint8_t> expected = readFile(plainDir / "clip.avi");
 
   const struct {
     const char* name;
-    std::function<void(FaultyOps&)> arrange;
+    std::function<void(FakeFileOps&)> arrange;
   } cases[] = {
-      {"interrupted calls", [](FaultyOps& ops) { ops.interrupt = true; }},
-      {"short writes", [](FaultyOps& ops) { ops.maxWrite = 1000; }},
+      {"interrupted calls", [](FakeFileOps& ops) { ops.interruptEveryOther = true; }},
+      {"short writes", [](FakeFileOps& ops) { ops.writeTakes = takesAtMost1000; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    FaultyOps ops;
+    FakeFileOps ops;
     c.arrange(ops);
     EXPECT_EQ(attemptClip(dir / "clip.avi", ops).error, "(no error)");
     EXPECT_EQ(readFile(dir / "clip.avi"), expected);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"clip.avi"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
   }
 }
 
@@ -631,9 +561,8 @@ TEST(AviFileWriteback, TheDiskIsHandedEachStretchOnceInOrder) {
   for (const bool refuse : {false, true}) {
     SCOPED_TRACE(refuse ? "refused" : "taken");
     TempDir dir;
-    FaultyOps ops;
-    ops.refuseWriteback = refuse;
-    ops.failure = EIO;
+    FakeFileOps ops;
+    if (refuse) ops.fault = {FileCall::Writeback, 1, EIO, true};
     AviFileOptions options;
     options.ops = &ops;
     AviFile avi = AviFile::open(dir / "clip.avi", options);
@@ -645,9 +574,9 @@ TEST(AviFileWriteback, TheDiskIsHandedEachStretchOnceInOrder) {
     const std::vector<std::uint8_t> clip = readFile(dir / "clip.avi");
     if (first.empty()) first = clip;
     EXPECT_EQ(clip, first);
-    ASSERT_GE(ops.handedToDisk.size(), 2u);
+    ASSERT_GE(ops.writebackRanges().size(), 2u);
     off_t next = 0;
-    for (const auto& [offset, size] : ops.handedToDisk) {
+    for (const auto& [offset, size] : ops.writebackRanges()) {
       EXPECT_EQ(offset, next);
       EXPECT_GE(size, off_t{8} << 20);
       next = offset + size;
@@ -658,11 +587,12 @@ TEST(AviFileWriteback, TheDiskIsHandedEachStretchOnceInOrder) {
 
 TEST(AviFileFailures, ShortWriteThenAFullDiskIsAFailure) {
   TempDir dir;
-  FaultyOps ops;
-  ops.maxWrite = 1000;
-  ops.failWrite = 3;  // the header goes out in several short writes; the third fails
+  FakeFileOps ops;
+  ops.writeTakes = takesAtMost1000;
+  // The header goes out in several short writes; the third fails.
+  ops.fault = {FileCall::Write, 3, ENOSPC};
   EXPECT_EQ(attemptClip(dir / "clip.avi", ops).error, "Could not add frame");
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{});
 }
 
 // Links made in a directory of their own, to files in another, as `link -> destination`.
@@ -704,22 +634,22 @@ TEST_P(AviFileLinks, TheFileTheLinkLeadsToIsReplacedAndTheLinkKept) {
   test::writeClip(dir / "links" / "clip.avi", kWorkedCase);
   umask(previous);
   expectLinksKept();
-  EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"clip.avi"});
+  EXPECT_EQ(test::filesIn(dir / "out"), std::vector<std::string>{"clip.avi"});
   EXPECT_EQ(test::probeStream(dir / "out" / "clip.avi").frames, kWorkedCase.frames);
   EXPECT_EQ(modeOf(dir / "out" / "clip.avi"), GetParam().existing ? 0640u : 0644u);
 }
 
 TEST_P(AviFileLinks, AFailurePartWayLeavesTheLinksTheFileAndItsPermissions) {
-  FaultyOps ops;
-  ops.failWrite = 2;
+  FakeFileOps ops;
+  ops.fault = {FileCall::Write, 2, ENOSPC};
   EXPECT_EQ(attemptClip(dir / "links" / "clip.avi", ops).error, "Could not add frame");
   expectLinksKept();
   if (GetParam().existing) {
-    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"clip.avi"});
+    EXPECT_EQ(test::filesIn(dir / "out"), std::vector<std::string>{"clip.avi"});
     EXPECT_EQ(readFile(dir / "out" / "clip.avi"), bytesOf("old"));
     EXPECT_EQ(modeOf(dir / "out" / "clip.avi"), 0640u);
   } else {
-    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{});
+    EXPECT_EQ(test::filesIn(dir / "out"), std::vector<std::string>{});
   }
 }
 
