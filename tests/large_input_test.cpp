@@ -18,6 +18,7 @@
 #include "platform/little_endian.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/cli_run.h"
 #include "tests/support/clip_probe.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
@@ -144,10 +145,10 @@ TEST_P(HugeClaims, AreAddedButRefusedWhenDecodedWithoutAllocatingForTheClaim) {
   EXPECT_LT(std::stoi(result.substr(bar + 1)), 512) << "MiB at peak";
   EXPECT_TRUE(test::filesIn(out.path()).empty());
 
-  const test::ToolResult cli = test::runTool("cd " + test::shellQuote(dir.path().string()) + " && " +
-                                             test::shellQuote(QUINTOREL_CLI) + " -o clip.avi big.bmp 2>&1");
+  const test::CliRun cli = test::runCli({"-o", "clip.avi", "big.bmp"}, dir.path());
   EXPECT_EQ(cli.status, 1);
-  EXPECT_EQ(cli.output, expected + ".\n");
+  EXPECT_EQ(cli.err, expected + ".\n");
+  EXPECT_TRUE(cli.out.empty()) << cli.out;
   EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"big.bmp"});
 }
 
