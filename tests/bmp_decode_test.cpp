@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <cstdlib>
-#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -27,12 +26,12 @@ using test::haveTool;
 using test::runTool;
 using test::shellQuote;
 using Pixels = std::vector<std::uint32_t>;
+using test::BmpFields;
+using test::cut;
+using test::makeBmp;
+using test::kProfileEmbedded;
 
 const char* const kConvert = "/usr/bin/convert";  // ImageMagick 6 itself, not a stand-in
-
-// bV5CSType values: the byte order on disk spells "BGRs" and "DEBM".
-constexpr std::uint32_t kSrgb = 0x73524742;
-constexpr std::uint32_t kProfileEmbedded = 0x4D424544;
 
 bool haveConvert() { return fs::exists(kConvert); }
 
@@ -272,72 +271,6 @@ INSTANTIATE_TEST_SUITE_P(Writers, FilesFromToolsCutShort, ::testing::ValuesIn(kW
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Pictures built byte by byte, for what no tool here writes.
-
-struct BmpFields {
-  std::uint32_t headerSize = 40;
-  std::int32_t width = 1;
-  std::int32_t height = 1;  // negative for top-down rows
-  std::uint16_t bitCount = 24;
-  std::uint32_t compression = BI_RGB;
-  std::uint32_t coloursUsed = 0;
-  Pixels colours{};                        // RGBQUADs, or RGBTRIPLEs behind a 12-byte header
-  std::vector<std::uint32_t> masks{};      // behind the header
-  std::vector<std::uint8_t> rows{};        // the pixel bytes as stored
-  std::optional<std::uint32_t> offBits{};  // bfOffBits; by default where `rows` start
-  // Inside a 108- or 124-byte header.
-  std::vector<std::uint32_t> headerMasks{};  // red, green, blue and alpha
-  std::uint32_t colourSpace = kSrgb;
-  std::uint32_t gamma = 0;  // 16.16 fixed point, for each channel
-  std::uint32_t profileData = 0;  // from the start of a 124-byte header
-  std::uint32_t profileSize = 0;
-};
-
-std::vector<std::uint8_t> makeBmp(const BmpFields& f) {
-  std::vector<std::uint8_t> file(14 + f.headerSize, 0);
-  if (f.headerSize == 12) {
-    le::put32(&file[14], 12);
-    le::put16(&file[18], static_cast<std::uint16_t>(f.width));
-    le::put16(&file[20], static_cast<std::uint16_t>(f.height));
-    le::put16(&file[22], 1);
-    le::put16(&file[24], f.bitCount);
-  } else {
-    BitmapInfoHeader header;
-    header.biSize = f.headerSize;
-    header.biWidth = f.width;
-    header.biHeight = f.height;
-    header.biPlanes = 1;
-    header.biBitCount = f.bitCount;
-    header.biCompression = f.compression;
-    header.biClrUsed = f.coloursUsed;
-    header.writeTo(std::span(file).subspan(14));
-  }
-  if (f.headerSize >= 108) {
-    for (std::size_t i = 0; i < f.headerMasks.size(); ++i) {
-      le::put32(&file[14 + 40 + 4 * i], f.headerMasks[i]);
-    }
-    le::put32(&file[14 + 56], f.colourSpace);
-    for (int channel = 0; channel < 3; ++channel) le::put32(&file[14 + 96 + 4 * channel], f.gamma);
-  }
-  if (f.headerSize >= 124) {
-    le::put32(&file[14 + 112], f.profileData);
-    le::put32(&file[14 + 116], f.profileSize);
-  }
-  for (std::uint32_t mask : f.masks) {
-    for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(mask >> (8 * i)));
-  }
-  for (std::uint32_t rgb : f.colours) {
-    file.insert(file.end(), {static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(rgb >> 8),
-                             static_cast<std::uint8_t>(rgb >> 16)});
-    if (f.headerSize != 12) file.push_back(0);
-  }
-  const auto rowsStart = static_cast<std::uint32_t>(file.size());
-  file.insert(file.end(), f.rows.begin(), f.rows.end());
-  file[0] = 'B';
-  file[1] = 'M';
-  le::put32(&file[2], static_cast<std::uint32_t>(file.size()));
-  le::put32(&file[10], f.offBits.value_or(rowsStart));
-  return file;
-}
 
 // Colours of the small colour tables; entry 0 is not black, so that it shows where it is used.
 constexpr std::uint32_t c0 = 0x102030, c1 = 0xFF0000, c2 = 0x00FF00, c3 = 0x0000FF, c4 = 0xFFFF00,
@@ -631,11 +564,6 @@ struct FailingCase {
   const char* reason;
 };
 void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
-
-std::vector<std::uint8_t> cut(std::vector<std::uint8_t> file, std::size_t length) {
-  file.resize(length);
-  return file;
-}
 
 const FailingCase kFailingCases[] = {
     {"empty_picture", {}, "empty picture"},

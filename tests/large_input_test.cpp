@@ -14,8 +14,6 @@
 #include "composition/directory_file_list.h"
 #include "composition/entry_list.h"
 #include "composition/operations.h"
-#include "platform/bitmap_info_header.h"
-#include "platform/little_endian.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/cli_run.h"
@@ -43,37 +41,13 @@ using test::TempDir;
 // 8 bits, and `pixelBytes` zero bytes of rows (or codes).
 std::vector<std::uint8_t> claimingBmp(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
                                       std::uint32_t compression, std::size_t pixelBytes) {
-  const std::size_t table = bitCount <= 8 ? (std::size_t{4} << bitCount) : 0;
-  std::vector<std::uint8_t> file(14 + 40 + table, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  le::put32(&file[10], static_cast<std::uint32_t>(file.size()));
-  BitmapInfoHeader header;
-  header.biSize = 40;
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = bitCount;
-  header.biCompression = compression;
-  header.writeTo(std::span(file).subspan(14));
-  file.resize(file.size() + pixelBytes, 0);
-  le::put32(&file[2], static_cast<std::uint32_t>(file.size()));
-  return file;
-}
-
-// The same claim in a 12-byte core header, which holds 16-bit sides.
-std::vector<std::uint8_t> claimingCoreBmp(std::uint16_t width, std::uint16_t height) {
-  std::vector<std::uint8_t> file(14 + 12 + 64, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  le::put32(&file[2], static_cast<std::uint32_t>(file.size()));
-  le::put32(&file[10], 26);
-  le::put32(&file[14], 12);
-  le::put16(&file[18], width);
-  le::put16(&file[20], height);
-  le::put16(&file[22], 1);
-  le::put16(&file[24], 24);
-  return file;
+  const std::size_t tableEntries = bitCount <= 8 ? std::size_t{1} << bitCount : 0;
+  return test::makeBmp({.width = width,
+                        .height = height,
+                        .bitCount = bitCount,
+                        .compression = compression,
+                        .colours = std::vector<std::uint32_t>(tableEntries),
+                        .rows = std::vector<std::uint8_t>(pixelBytes)});
 }
 
 struct Claim {
@@ -96,7 +70,13 @@ const Claim kClaims[] = {
     {"rle4_32768_square", claimingBmp(32768, 32768, 4, BI_RLE4, 64), "too large"},
     {"rgb32_32767_square", claimingBmp(32767, 32767, 32, BI_RGB, 4096), "cut short"},
     {"rgb8_1_by_2147483647", claimingBmp(1, 0x7FFFFFFF, 8, BI_RGB, 64), "too large"},
-    {"core_65535_square", claimingCoreBmp(65535, 65535), "too large"},
+    // The same claim in a 12-byte core header, which holds 16-bit sides.
+    {"core_65535_square",
+     test::makeBmp({.headerSize = 12,
+                    .width = 65535,
+                    .height = 65535,
+                    .rows = std::vector<std::uint8_t>(64)}),
+     "too large"},
 };
 
 class HugeClaims : public testing::TestWithParam<Claim> {};
