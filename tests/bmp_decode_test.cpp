@@ -544,7 +544,8 @@ TEST_P(BuiltFiles, DecodeToTheExpectedPixels) {
     EXPECT_TRUE(samePixels(decoded, c.expected));
 
     // Where ffmpeg reads the file the same way, its reading confirms the expected pixels.
-    if (c.ffmpegReadsItSo && haveTool("ffmpeg")) {
+    if (c.ffmpegReadsItSo) {
+      ASSERT_TRUE(haveTool("ffmpeg")) << "ffmpeg is missing; scripts/setup.sh installs it";
       const test::TempDir dir;
       test::writeFile(dir / "built.bmp", bytes);
       EXPECT_TRUE(samePixels(decoded, ffmpegPixels(dir / "built.bmp")))
