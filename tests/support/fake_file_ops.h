@@ -1,5 +1,6 @@
-// The one stand-in for the system calls under the AVI writer: each call goes to the system's,
-// counted, unless the test has it fail, be interrupted, take part of a write or wait.
+// A stand-in for the system calls under the AVI writer, for every test that needs one: each call
+// goes to the system's, counted, unless the test has it fail, be interrupted, take part of a
+// write or wait.
 #pragma once
 
 #include <sys/types.h>
