@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -21,12 +20,15 @@
 #include "tests/support/avi_reader.h"
 #include "tests/support/clip_probe.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/fake_file_ops.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintorel {
 namespace {
 
-using test::ClipSpec;
+using test::ClipShape;
+using test::FakeFileOps;
+using test::FileCall;
 using test::field16;
 using test::field32;
 using test::FoundSample;
@@ -38,17 +40,10 @@ constexpr std::uint32_t id(const char (&text)[5]) { return fourcc(text[0], text[
 
 using test::errorFrom;
 
-std::vector<std::string> namesIn(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // Frames `first` .. `first + found.size() - 1` of `clip`, every one a key frame.
-void expectClipFrames(const std::vector<FoundSample>& found, const ClipSpec& clip, int first = 0) {
+void expectClipFrames(const std::vector<FoundSample>& found, const ClipShape& clip, int first = 0) {
   for (std::size_t i = 0; i < found.size(); ++i) {
     SCOPED_TRACE("sample " + std::to_string(first + static_cast<int>(i)));
     EXPECT_EQ(found[i].bytes, test::clipFrame(clip.width, clip.height, first + static_cast<int>(i)));
@@ -61,9 +56,9 @@ int framesIn(const RiffChunk& riff) {
   return movi ? static_cast<int>(movi->findAll(id("00db")).size()) : 0;
 }
 
-const ClipSpec kWorkedCase{"three frames of 64x48 at 25", 64, 48, 3, 25};
+const ClipShape kWorkedCase{"three frames of 64x48 at 25", 64, 48, 3, 25};
 
-TEST(AviFileLayout, three_frames_of_64x48_at_25) {
+TEST(AviFileLayout, ThreeFramesOf64x48At25) {
   TempDir dir;
   test::writeClip(dir / "clip.avi", kWorkedCase);
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
@@ -143,7 +138,7 @@ TEST(AviFileLayout, three_frames_of_64x48_at_25) {
 
 // Any change of layout shows here first; check the new file with the outside readers and the
 // walker above before taking its figures.
-TEST(AviFileLayout, golden_file_of_three_frames) {
+TEST(AviFileLayout, GoldenFileOfThreeFrames) {
   TempDir dir;
   test::writeClip(dir / "clip.avi", kWorkedCase);
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
@@ -151,8 +146,8 @@ TEST(AviFileLayout, golden_file_of_three_frames) {
   EXPECT_EQ(test::fnv1a(file), 0x2ae4f613e41587d5u);
 }
 
-TEST(AviFileLayout, clip_past_the_riff_limit_continues_in_avix_parts) {
-  const ClipSpec clip{"OpenDML", 160, 120, 40, 25, 200'000};
+TEST(AviFileLayout, ClipPastTheRiffLimitContinuesInAvixParts) {
+  const ClipShape clip{"OpenDML", 160, 120, 40, 25, 200'000};
   TempDir dir;
   test::writeClip(dir / "clip.avi", clip);
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
@@ -196,10 +191,10 @@ TEST(AviFileLayout, clip_past_the_riff_limit_continues_in_avix_parts) {
   expectClipFrames(firstIndexed, clip);
 }
 
-TEST(AviFileLayout, clip_stops_cleanly_when_the_super_index_is_full) {
+TEST(AviFileLayout, ClipStopsCleanlyWhenTheSuperIndexIsFull) {
   // A limit of one byte puts every sample in a part of its own; the super index has room
   // for 256 parts.
-  const ClipSpec clip{"one frame a part", 2, 2, 257, 25, 1};
+  const ClipShape clip{"one frame a part", 2, 2, 257, 25, 1};
   TempDir dir;
   AviFileOptions options;
   options.riffLimit = clip.riffLimit;
@@ -207,8 +202,8 @@ TEST(AviFileLayout, clip_stops_cleanly_when_the_super_index_is_full) {
   avi.createStream(test::clipStreamInfo(clip));
   avi.setFormat(test::clipFormat(clip.width, clip.height));
   for (int i = 0; i < 256; ++i) avi.write(i, test::clipFrame(clip.width, clip.height, i), AVIIF_KEYFRAME);
-  EXPECT_EQ(errorFrom([&] { avi.write(256, test::clipFrame(clip.width, clip.height, 256), AVIIF_KEYFRAME); }),
-            "Could not add frame");
+  EXPECT_ERROR(avi.write(256, test::clipFrame(clip.width, clip.height, 256), AVIIF_KEYFRAME),
+               "Could not add frame");
   avi.finish();
 
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
@@ -219,7 +214,7 @@ TEST(AviFileLayout, clip_stops_cleanly_when_the_super_index_is_full) {
   expectClipFrames(found, clip);
 }
 
-TEST(AviFileLayout, odd_sized_and_delta_samples_are_padded_and_flagged) {
+TEST(AviFileLayout, OddSizedAndDeltaSamplesArePaddedAndFlagged) {
   const std::vector<std::vector<std::uint8_t>> samples{{1, 2, 3}, {}, {4}, {5, 6, 7, 8}};
   const std::vector<bool> keyFrames{true, false, true, false};
   TempDir dir;
@@ -244,7 +239,7 @@ TEST(AviFileLayout, odd_sized_and_delta_samples_are_padded_and_flagged) {
   }
 }
 
-TEST(AviFileLayout, named_stream_carries_its_name) {
+TEST(AviFileLayout, NamedStreamCarriesItsName) {
   TempDir dir;
   AviStreamInfo info = test::clipStreamInfo(kWorkedCase);
   info.szName = "clip";
@@ -263,7 +258,7 @@ TEST(AviFileLayout, named_stream_carries_its_name) {
             std::string("clip", 5));
 }
 
-TEST(AviFileLifecycle, existing_target_is_replaced_only_by_finish) {
+TEST(AviFileLifecycle, ExistingTargetIsReplacedOnlyByFinish) {
   TempDir dir;
   const std::filesystem::path target = dir / "clip.avi";
   test::writeFile(target, "old");
@@ -273,17 +268,17 @@ TEST(AviFileLifecycle, existing_target_is_replaced_only_by_finish) {
   for (int i = 0; i < 2; ++i) avi.write(i, test::clipFrame(64, 48, i), AVIIF_KEYFRAME);
 
   EXPECT_EQ(readFile(target), bytesOf("old"));
-  const std::vector<std::string> during = namesIn(dir.path());
+  const std::vector<std::string> during = test::filesIn(dir.path());
   ASSERT_EQ(during.size(), 2u);
   EXPECT_TRUE(std::regex_match(during[0], std::regex(R"(\.clip\.avi\.[A-Za-z0-9]{6}\.tmp)"))) << during[0];
 
   avi.finish();
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"clip.avi"});
+  EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
   const std::vector<std::uint8_t> file = readFile(target);
   EXPECT_EQ(test::samplesThroughSuperIndex(file, test::parseRiff(file)).size(), 2u);
 }
 
-TEST(AviFileLifecycle, unfinished_file_leaves_nothing_behind) {
+TEST(AviFileLifecycle, UnfinishedFileLeavesNothingBehind) {
   for (const bool existing : {false, true}) {
     SCOPED_TRACE(existing ? "existing target" : "no target");
     TempDir dir;
@@ -295,14 +290,15 @@ TEST(AviFileLifecycle, unfinished_file_leaves_nothing_behind) {
       avi.setFormat(test::clipFormat(64, 48));
       for (int i = 0; i < 2; ++i) avi.write(i, test::clipFrame(64, 48, i), AVIIF_KEYFRAME);
     }
-    EXPECT_EQ(namesIn(dir.path()), existing ? std::vector<std::string>{"clip.avi"} : std::vector<std::string>{});
+    EXPECT_EQ(test::filesIn(dir.path()),
+              existing ? std::vector<std::string>{"clip.avi"} : std::vector<std::string>{});
     if (existing) {
       EXPECT_EQ(readFile(target), bytesOf("old"));
     }
   }
 }
 
-TEST(AviFileLifecycle, finished_file_has_the_permissions_of_a_new_file) {
+TEST(AviFileLifecycle, FinishedFileHasThePermissionsOfANewFile) {
   TempDir dir;
   const mode_t previous = umask(027);
   test::writeClip(dir / "clip.avi", kWorkedCase);
@@ -330,7 +326,7 @@ std::optional<gid_t> secondGroup() {
   return std::nullopt;
 }
 
-TEST(AviFileLifecycle, replaced_file_keeps_its_permissions_and_group) {
+TEST(AviFileLifecycle, ReplacedFileKeepsItsPermissionsAndGroup) {
   const std::optional<gid_t> group = secondGroup();
   if (!group) GTEST_SKIP() << "the user has no second group to give the old clip";
   for (const mode_t mode : {0640u, 0600u, 0664u, 0444u}) {
@@ -351,7 +347,7 @@ TEST(AviFileLifecycle, replaced_file_keeps_its_permissions_and_group) {
   }
 }
 
-TEST(AviFileLifecycle, open_names_the_target_and_the_reason) {
+TEST(AviFileLifecycle, OpenNamesTheTargetAndTheReason) {
   TempDir dir;
   test::writeFile(dir / "plain", "not a directory");
   const struct {
@@ -364,35 +360,35 @@ TEST(AviFileLifecycle, open_names_the_target_and_the_reason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(errorFrom([&] { (void)AviFile::open(c.target); }),
-              "Could not create file " + c.target.string() + ": " + c.reason);
+    EXPECT_ERROR((void)AviFile::open(c.target),
+                 "Could not create file " + c.target.string() + ": " + c.reason);
   }
 }
 
-TEST(AviFileLifecycle, open_in_a_read_only_directory_is_refused) {
+TEST(AviFileLifecycle, OpenInAReadOnlyDirectoryIsRefused) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   TempDir dir;
   std::filesystem::create_directory(dir / "locked");
   std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const std::filesystem::path target = dir / "locked" / "clip.avi";
-  EXPECT_EQ(errorFrom([&] { (void)AviFile::open(target); }),
-            "Could not create file " + target.string() + ": Permission denied");
+  EXPECT_ERROR((void)AviFile::open(target),
+               "Could not create file " + target.string() + ": Permission denied");
 }
 
-TEST(AviFileLifecycle, move_assignment_discards_the_file_it_replaces) {
+TEST(AviFileLifecycle, MoveAssignmentDiscardsTheFileItReplaces) {
   TempDir dir;
   AviFile first = AviFile::open(dir / "first.avi");
   AviFile second = AviFile::open(dir / "second.avi");
-  ASSERT_EQ(namesIn(dir.path()).size(), 2u);
+  ASSERT_EQ(test::filesIn(dir.path()).size(), 2u);
   first = std::move(second);
   first.createStream(test::clipStreamInfo(kWorkedCase));
   first.setFormat(test::clipFormat(64, 48));
   first.write(0, test::clipFrame(64, 48, 0), AVIIF_KEYFRAME);
   first.finish();
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"second.avi"});
+  EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"second.avi"});
 }
 
-TEST(AviFileCalls, out_of_order_calls_are_refused) {
+TEST(AviFileCalls, OutOfOrderCallsAreRefused) {
   const auto frame = test::clipFrame(64, 48, 0);
   const auto info = test::clipStreamInfo(kWorkedCase);
   const auto format = test::clipFormat(64, 48);
@@ -422,17 +418,17 @@ TEST(AviFileCalls, out_of_order_calls_are_refused) {
     TempDir dir;
     AviFile avi = AviFile::open(dir / "clip.avi");
     ASSERT_NO_THROW(c.before(avi));
-    EXPECT_EQ(errorFrom([&] { c.refused(avi); }), c.message);
+    EXPECT_ERROR(c.refused(avi), c.message);
   }
 }
 
-TEST(AviFileCalls, refused_frame_leaves_the_clip_intact) {
+TEST(AviFileCalls, RefusedFrameLeavesTheClipIntact) {
   TempDir dir;
   AviFile avi = AviFile::open(dir / "clip.avi");
   avi.createStream(test::clipStreamInfo(kWorkedCase));
   avi.setFormat(test::clipFormat(64, 48));
   avi.write(0, test::clipFrame(64, 48, 0), AVIIF_KEYFRAME);
-  EXPECT_EQ(errorFrom([&] { avi.write(5, test::clipFrame(64, 48, 5), AVIIF_KEYFRAME); }), "Could not add frame");
+  EXPECT_ERROR(avi.write(5, test::clipFrame(64, 48, 5), AVIIF_KEYFRAME), "Could not add frame");
   avi.write(1, test::clipFrame(64, 48, 1), AVIIF_KEYFRAME);
   avi.finish();
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
@@ -441,85 +437,20 @@ TEST(AviFileCalls, refused_frame_leaves_the_clip_intact) {
   expectClipFrames(found, kWorkedCase);
 }
 
-TEST(AviFileCalls, finish_without_a_format_writes_nothing) {
+TEST(AviFileCalls, FinishWithoutAFormatWritesNothing) {
   TempDir dir;
   const std::filesystem::path target = dir / "clip.avi";
   AviFile avi = AviFile::open(target);
   avi.createStream(test::clipStreamInfo(kWorkedCase));
-  EXPECT_EQ(errorFrom([&] { avi.finish(); }), "Could not write file " + target.string() + ": Invalid argument");
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_ERROR(avi.finish(), "Could not write file " + target.string() + ": Invalid argument");
+  EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{});
 }
 
-// The system calls of one clip, any of which a test can make fail.
-class FaultyOps : public FileOps {
- public:
-  int writes = 0;          // write and pwrite calls so far
-  int failWrite = 0;       // the write or pwrite call to fail, counted from 1; 0 for none
-  bool failFsync = false;
-  bool failClose = false;
-  bool failRename = false;
-  int failure = ENOSPC;    // errno of the failing call
-  bool interrupt = false;  // every call is first interrupted once
-  std::size_t maxWrite = SIZE_MAX;  // bytes a write or pwrite takes at most
-  std::vector<std::pair<off_t, off_t>> handedToDisk;  // startWriteback's ranges
-  bool refuseWriteback = false;
-
-  int open(const char* path, int flags, mode_t mode) override {
-    if (interrupted()) return -1;
-    return FileOps::open(path, flags, mode);
-  }
-  ssize_t write(int fd, const void* data, std::size_t size) override {
-    if (interrupted() || failing()) return -1;
-    return FileOps::write(fd, data, std::min(size, maxWrite));
-  }
-  ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override {
-    if (interrupted() || failing()) return -1;
-    return FileOps::pwrite(fd, data, std::min(size, maxWrite), offset);
-  }
-  int fsync(int fd) override {
-    if (interrupted()) return -1;
-    if (failFsync) return fail();
-    return FileOps::fsync(fd);
-  }
-  int startWriteback(int fd, off_t offset, off_t size) override {
-    handedToDisk.emplace_back(offset, size);
-    if (refuseWriteback) return fail();
-    return FileOps::startWriteback(fd, offset, size);
-  }
-  int close(int fd) override {
-    // Linux releases the descriptor even when close() reports an interruption.
-    const int result = FileOps::close(fd);
-    if (interrupted()) return -1;
-    if (failClose) return fail();
-    return result;
-  }
-  int rename(const char* from, const char* to) override {
-    if (interrupted()) return -1;
-    if (failRename) return fail();
-    return FileOps::rename(from, to);
-  }
-
- private:
-  bool interrupted() {
-    if (!interrupt) return false;
-    pending_ = !pending_;
-    if (pending_) errno = EINTR;
-    return pending_;
-  }
-  bool failing() {
-    if (++writes != failWrite) return false;
-    errno = failure;
-    return true;
-  }
-  int fail() {
-    errno = failure;
-    return -1;
-  }
-  bool pending_ = false;
-};
+// A write that takes no more than 1,000 bytes of what it is given.
+std::size_t takesAtMost1000(std::size_t size) { return std::min<std::size_t>(size, 1000); }
 
 // Large enough that samples go to the file as they come, not gathered until finish().
-const ClipSpec kLargeFrames{"four frames of 160x120", 160, 120, 4, 25};
+const ClipShape kLargeFrames{"four frames of 160x120", 160, 120, 4, 25};
 
 struct Attempt {
   std::string error = "(no error)";
@@ -527,7 +458,7 @@ struct Attempt {
 };
 
 // Writes kLargeFrames through `ops`; after a refused frame, finish() must refuse as well.
-Attempt attemptClip(const std::filesystem::path& target, FaultyOps& ops) {
+Attempt attemptClip(const std::filesystem::path& target, FakeFileOps& ops) {
   Attempt attempt;
   AviFileOptions options;
   options.ops = &ops;
@@ -537,23 +468,24 @@ Attempt attemptClip(const std::filesystem::path& target, FaultyOps& ops) {
   for (int i = 0; i < kLargeFrames.frames; ++i) {
     attempt.error = errorFrom([&] { avi.write(i, test::clipFrame(kLargeFrames.width, kLargeFrames.height, i), AVIIF_KEYFRAME); });
     if (attempt.error != "(no error)") {
-      EXPECT_EQ(errorFrom([&] { avi.write(i + 1, test::clipFrame(kLargeFrames.width, kLargeFrames.height, i + 1), AVIIF_KEYFRAME); }),
-                "Could not add frame");
+      const std::vector<std::uint8_t> next =
+          test::clipFrame(kLargeFrames.width, kLargeFrames.height, i + 1);
+      EXPECT_ERROR(avi.write(i + 1, next, AVIIF_KEYFRAME), "Could not add frame");
       EXPECT_EQ(errorFrom([&] { avi.finish(); }).rfind("Could not write file " + target.string() + ": ", 0), 0u);
       return attempt;
     }
   }
-  attempt.writesBeforeFinish = ops.writes;
+  attempt.writesBeforeFinish = ops.calls(FileCall::Write);
   attempt.error = errorFrom([&] { avi.finish(); });
   return attempt;
 }
 
-TEST(AviFileFailures, every_failing_write_is_reported_and_cleaned_up) {
+TEST(AviFileFailures, EveryFailingWriteIsReportedAndCleanedUp) {
   TempDir counting;
-  FaultyOps countingOps;
+  FakeFileOps countingOps;
   const Attempt clean = attemptClip(counting / "clip.avi", countingOps);
   ASSERT_EQ(clean.error, "(no error)");
-  const int total = countingOps.writes;
+  const int total = countingOps.calls(FileCall::Write);
   // The samples reach the file while they are written, not all at the end.
   ASSERT_GE(clean.writesBeforeFinish, kLargeFrames.frames);
   ASSERT_GT(total, clean.writesBeforeFinish);
@@ -563,76 +495,74 @@ TEST(AviFileFailures, every_failing_write_is_reported_and_cleaned_up) {
     TempDir dir;
     const std::filesystem::path target = dir / "clip.avi";
     test::writeFile(target, "old");
-    FaultyOps ops;
-    ops.failWrite = k;
+    FakeFileOps ops;
+    ops.fault = {FileCall::Write, k, ENOSPC};
     const Attempt attempt = attemptClip(target, ops);
     EXPECT_EQ(attempt.error, k <= clean.writesBeforeFinish
                                  ? std::string("Could not add frame")
                                  : "Could not write file " + target.string() + ": No space left on device");
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"clip.avi"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
     EXPECT_EQ(readFile(target), bytesOf("old"));
   }
 }
 
-TEST(AviFileFailures, failing_system_calls_in_finish_are_reported_and_cleaned_up) {
+TEST(AviFileFailures, FailingSystemCallsInFinishAreReportedAndCleanedUp) {
   const struct {
     const char* name;
-    std::function<void(FaultyOps&)> arrange;
+    test::FileFault fault;
     const char* reason;
   } cases[] = {
-      {"fsync", [](FaultyOps& ops) { ops.failFsync = true; }, "Input/output error"},
-      {"close", [](FaultyOps& ops) { ops.failClose = true; }, "Input/output error"},
-      {"rename", [](FaultyOps& ops) { ops.failRename = true; ops.failure = EXDEV; }, "Invalid cross-device link"},
+      {"fsync", {FileCall::Fsync, 1, EIO, true}, "Input/output error"},
+      {"close", {FileCall::Close, 1, EIO, true}, "Input/output error"},
+      {"rename", {FileCall::Rename, 1, EXDEV, true}, "Invalid cross-device link"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::filesystem::path target = dir / "clip.avi";
     test::writeFile(target, "old");
-    FaultyOps ops;
-    ops.failure = EIO;
-    c.arrange(ops);
+    FakeFileOps ops;
+    ops.fault = c.fault;
     EXPECT_EQ(attemptClip(target, ops).error, "Could not write file " + target.string() + ": " + c.reason);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"clip.avi"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
     EXPECT_EQ(readFile(target), bytesOf("old"));
   }
 }
 
-TEST(AviFileFailures, interrupted_calls_and_short_writes_are_carried_on) {
+TEST(AviFileFailures, InterruptedCallsAndShortWritesAreCarriedOn) {
   TempDir plainDir;
-  FaultyOps plainOps;
+  FakeFileOps plainOps;
   ASSERT_EQ(attemptClip(plainDir / "clip.avi", plainOps).error, "(no error)");
   const std::vector<std::uint8_t> expected = readFile(plainDir / "clip.avi");
 
   const struct {
     const char* name;
-    std::function<void(FaultyOps&)> arrange;
+    std::function<void(FakeFileOps&)> arrange;
   } cases[] = {
-      {"interrupted calls", [](FaultyOps& ops) { ops.interrupt = true; }},
-      {"short writes", [](FaultyOps& ops) { ops.maxWrite = 1000; }},
+      {"interrupted calls", [](FakeFileOps& ops) { ops.interruptEveryOther = true; }},
+      {"short writes", [](FakeFileOps& ops) { ops.writeTakes = takesAtMost1000; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    FaultyOps ops;
+    FakeFileOps ops;
     c.arrange(ops);
     EXPECT_EQ(attemptClip(dir / "clip.avi", ops).error, "(no error)");
     EXPECT_EQ(readFile(dir / "clip.avi"), expected);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"clip.avi"});
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
   }
 }
 
 // Each stretch of 8 MiB goes to the disk as soon as it is written, so that the flush before the
 // rename has little left to do; the disk refusing that head start is no failure.
-TEST(AviFileWriteback, the_disk_is_handed_each_stretch_once_in_order) {
-  const ClipSpec large{"70 frames of 640x480", 640, 480, 70, 25};
+TEST(AviFileWriteback, TheDiskIsHandedEachStretchOnceInOrder) {
+  const ClipShape large{"70 frames of 640x480", 640, 480, 70, 25};
   std::vector<std::uint8_t> first;
   for (const bool refuse : {false, true}) {
     SCOPED_TRACE(refuse ? "refused" : "taken");
     TempDir dir;
-    FaultyOps ops;
-    ops.refuseWriteback = refuse;
-    ops.failure = EIO;
+    FakeFileOps ops;
+    if (refuse) ops.fault = {FileCall::Writeback, 1, EIO, true};
     AviFileOptions options;
     options.ops = &ops;
     AviFile avi = AviFile::open(dir / "clip.avi", options);
@@ -644,9 +574,9 @@ TEST(AviFileWriteback, the_disk_is_handed_each_stretch_once_in_order) {
     const std::vector<std::uint8_t> clip = readFile(dir / "clip.avi");
     if (first.empty()) first = clip;
     EXPECT_EQ(clip, first);
-    ASSERT_GE(ops.handedToDisk.size(), 2u);
+    ASSERT_GE(ops.writebackRanges().size(), 2u);
     off_t next = 0;
-    for (const auto& [offset, size] : ops.handedToDisk) {
+    for (const auto& [offset, size] : ops.writebackRanges()) {
       EXPECT_EQ(offset, next);
       EXPECT_GE(size, off_t{8} << 20);
       next = offset + size;
@@ -655,13 +585,14 @@ TEST(AviFileWriteback, the_disk_is_handed_each_stretch_once_in_order) {
   }
 }
 
-TEST(AviFileFailures, short_write_then_a_full_disk_is_a_failure) {
+TEST(AviFileFailures, ShortWriteThenAFullDiskIsAFailure) {
   TempDir dir;
-  FaultyOps ops;
-  ops.maxWrite = 1000;
-  ops.failWrite = 3;  // the header goes out in several short writes; the third fails
+  FakeFileOps ops;
+  ops.writeTakes = takesAtMost1000;
+  // The header goes out in several short writes; the third fails.
+  ops.fault = {FileCall::Write, 3, ENOSPC};
   EXPECT_EQ(attemptClip(dir / "clip.avi", ops).error, "Could not add frame");
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{});
 }
 
 // Links made in a directory of their own, to files in another, as `link -> destination`.
@@ -698,27 +629,27 @@ class AviFileLinks : public testing::TestWithParam<LinkCase> {
   TempDir dir;
 };
 
-TEST_P(AviFileLinks, the_file_the_link_leads_to_is_replaced_and_the_link_kept) {
+TEST_P(AviFileLinks, TheFileTheLinkLeadsToIsReplacedAndTheLinkKept) {
   const mode_t previous = umask(022);
   test::writeClip(dir / "links" / "clip.avi", kWorkedCase);
   umask(previous);
   expectLinksKept();
-  EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"clip.avi"});
+  EXPECT_EQ(test::filesIn(dir / "out"), std::vector<std::string>{"clip.avi"});
   EXPECT_EQ(test::probeStream(dir / "out" / "clip.avi").frames, kWorkedCase.frames);
   EXPECT_EQ(modeOf(dir / "out" / "clip.avi"), GetParam().existing ? 0640u : 0644u);
 }
 
-TEST_P(AviFileLinks, a_failure_part_way_leaves_the_links_the_file_and_its_permissions) {
-  FaultyOps ops;
-  ops.failWrite = 2;
+TEST_P(AviFileLinks, AFailurePartWayLeavesTheLinksTheFileAndItsPermissions) {
+  FakeFileOps ops;
+  ops.fault = {FileCall::Write, 2, ENOSPC};
   EXPECT_EQ(attemptClip(dir / "links" / "clip.avi", ops).error, "Could not add frame");
   expectLinksKept();
   if (GetParam().existing) {
-    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"clip.avi"});
+    EXPECT_EQ(test::filesIn(dir / "out"), std::vector<std::string>{"clip.avi"});
     EXPECT_EQ(readFile(dir / "out" / "clip.avi"), bytesOf("old"));
     EXPECT_EQ(modeOf(dir / "out" / "clip.avi"), 0640u);
   } else {
-    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{});
+    EXPECT_EQ(test::filesIn(dir / "out"), std::vector<std::string>{});
   }
 }
 
@@ -731,7 +662,7 @@ INSTANTIATE_TEST_SUITE_P(
                              true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AviFileLinksAbsolute, absolute_link_and_link_loop) {
+TEST(AviFileLinksAbsolute, AbsoluteLinkAndLinkLoop) {
   TempDir dir;
   test::writeFile(dir / "clip.avi", "old");
   std::filesystem::create_symlink(dir / "clip.avi", dir / "absolute.avi");
@@ -741,9 +672,9 @@ TEST(AviFileLinksAbsolute, absolute_link_and_link_loop) {
 
   std::filesystem::create_symlink("b.avi", dir / "a.avi");
   std::filesystem::create_symlink("a.avi", dir / "b.avi");
-  EXPECT_EQ(errorFrom([&] { (void)AviFile::open(dir / "a.avi"); }),
-            "Could not create file " + (dir / "a.avi").string() +
-                ": Too many levels of symbolic links");
+  EXPECT_ERROR((void)AviFile::open(dir / "a.avi"),
+               "Could not create file " + (dir / "a.avi").string() +
+                   ": Too many levels of symbolic links");
   EXPECT_EQ(std::filesystem::read_symlink(dir / "a.avi"), "b.avi");
 }
 

@@ -17,14 +17,14 @@ namespace quintorel {
 namespace test {
 
 // Names the clip in gtest's messages instead of dumping its bytes.
-void PrintTo(const ClipSpec& clip, std::ostream* out) { *out << clip.name; }
+void PrintTo(const ClipShape& clip, std::ostream* out) { *out << clip.name; }
 
 }  // namespace test
 namespace {
 
-using test::ClipSpec;
+using test::ClipShape;
 
-const ClipSpec kClips[] = {
+const ClipShape kClips[] = {
     {"one_frame", 64, 48, 1, 25},
     {"three_frames_of_64x48_at_25", 64, 48, 3, 25},
     {"rows_of_101_pixels", 101, 3, 5, 10},
@@ -52,7 +52,7 @@ int firstDifferentFrame(const std::string& actual, const std::string& expected, 
   return actual.size() == expected.size() ? -1 : static_cast<int>(expected.size() / frameBytes);
 }
 
-class AviReaders : public ::testing::TestWithParam<ClipSpec> {
+class AviReaders : public ::testing::TestWithParam<ClipShape> {
  protected:
   void SetUp() override {
     path_ = dir_ / "clip.avi";
@@ -64,9 +64,9 @@ class AviReaders : public ::testing::TestWithParam<ClipSpec> {
   std::filesystem::path path_;
 };
 
-TEST_P(AviReaders, ffprobe_reports_the_stream_and_counts_every_frame) {
+TEST_P(AviReaders, FfprobeReportsTheStreamAndCountsEveryFrame) {
   ASSERT_TRUE(test::haveTool("ffprobe"));
-  const ClipSpec& clip = GetParam();
+  const ClipShape& clip = GetParam();
   const test::ToolResult probe = test::runTool(
       "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
       "format=format_name:stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames "
@@ -82,9 +82,9 @@ TEST_P(AviReaders, ffprobe_reports_the_stream_and_counts_every_frame) {
   EXPECT_EQ(values.at("nb_read_frames"), std::to_string(clip.frames));
 }
 
-TEST_P(AviReaders, ffmpeg_decodes_every_frame_in_order) {
+TEST_P(AviReaders, FfmpegDecodesEveryFrameInOrder) {
   ASSERT_TRUE(test::haveTool("ffmpeg"));
-  const ClipSpec& clip = GetParam();
+  const ClipShape& clip = GetParam();
   // Our own expansion through the palette, top row first as ffmpeg hands out pictures.
   std::string expected;
   const std::size_t stride = test::clipRowBytes(clip.width);
@@ -105,9 +105,9 @@ TEST_P(AviReaders, ffmpeg_decodes_every_frame_in_order) {
   EXPECT_EQ(firstDifferentFrame(decoded.output, expected, static_cast<std::size_t>(clip.width * clip.height * 3)), -1);
 }
 
-TEST_P(AviReaders, mediainfo_reports_the_stream) {
+TEST_P(AviReaders, MediainfoReportsTheStream) {
   ASSERT_TRUE(test::haveTool("mediainfo"));
-  const ClipSpec& clip = GetParam();
+  const ClipShape& clip = GetParam();
   const std::filesystem::path templateFile = dir_ / "template.txt";
   test::writeFile(templateFile, std::string("General;%Format%|\nVideo;%Width%|%Height%|%FrameRate%|%FrameCount%\n"));
   const test::ToolResult info =
@@ -121,9 +121,9 @@ TEST_P(AviReaders, mediainfo_reports_the_stream) {
                           std::to_string(clip.frames));
 }
 
-TEST_P(AviReaders, gstreamer_demuxes_every_frame_in_order) {
+TEST_P(AviReaders, GstreamerDemuxesEveryFrameInOrder) {
   ASSERT_TRUE(test::haveTool("gst-launch-1.0"));
-  const ClipSpec& clip = GetParam();
+  const ClipShape& clip = GetParam();
   // avidemux hands out each 8-bit frame top row first, rows still padded to 4 bytes, with the
   // stream's palette behind the picture.
   const std::vector<std::uint8_t> format = test::clipFormat(clip.width, clip.height);
@@ -151,7 +151,7 @@ TEST_P(AviReaders, gstreamer_demuxes_every_frame_in_order) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, AviReaders, ::testing::ValuesIn(kClips),
-                         [](const ::testing::TestParamInfo<ClipSpec>& info) { return info.param.name; });
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quintorel

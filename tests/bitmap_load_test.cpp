@@ -24,28 +24,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using test::cut;
+using test::makeBmp;
 
-// "BM", a file header of zeros, then `content`.
-Bytes bmpWith(const Bytes& content) {
-  Bytes file(14, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  file.insert(file.end(), content.begin(), content.end());
-  return file;
+// A picture of 5 x `height` behind an info header of `headerSize` bytes, without rows.
+Bytes fiveWide(std::uint32_t headerSize, std::int32_t height = 3) {
+  return makeBmp({.headerSize = headerSize, .width = 5, .height = height});
 }
 
-// An info header of `size` bytes stating `width` x `height`, nothing behind it.
-Bytes infoHeader(std::uint32_t size, std::int32_t width, std::int32_t height) {
-  Bytes header(size, 0);
-  le::put32(header.data(), size);
-  if (size == 12) {
-    le::put16(&header[4], static_cast<std::uint16_t>(width));
-    le::put16(&header[6], static_cast<std::uint16_t>(height));
-  } else {
-    le::put32(&header[4], static_cast<std::uint32_t>(width));
-    le::put32(&header[8], static_cast<std::uint32_t>(height));
-  }
-  return header;
+// The file header and the first 8 bytes of an info header that states `size` and a width of 5.
+Bytes withHeaderSizeField(std::uint32_t size) {
+  Bytes file = cut(makeBmp({.width = 5}), 14 + 8);
+  le::put32(&file[14], size);
+  return file;
 }
 
 struct LoadCase {
@@ -62,38 +53,39 @@ const LoadCase kLoadCases[] = {
     {"1_byte", {'B'}, messages::kStreamRead},
     {"13_bytes", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, messages::kStreamRead},
     {"14_bytes_not_bm", Bytes(14, 'X'), messages::kInvalidBitmap},
-    {"bm_without_content", bmpWith({}), messages::kInvalidBitmap},
-    {"bm_with_3_bytes_of_content", bmpWith({12, 0, 0}), messages::kInvalidBitmap},
-    {"header_size_0", bmpWith({0, 0, 0, 0, 5, 0, 0, 0}), messages::kInvalidBitmap},
+    {"bm_without_content", cut(makeBmp({}), 14), messages::kInvalidBitmap},
+    {"bm_with_3_bytes_of_content", cut(makeBmp({.headerSize = 12}), 14 + 3),
+     messages::kInvalidBitmap},
+    {"header_size_0", withHeaderSizeField(0), messages::kInvalidBitmap},
     // The sizes no header of the four has: those of other writers' headers (16 to 64 bytes,
     // OS/2's and Adobe's), one byte off the larger two, and the largest number.
-    {"header_size_16", bmpWith(infoHeader(16, 5, 3)), messages::kInvalidBitmap},
-    {"header_size_52", bmpWith(infoHeader(52, 5, 3)), messages::kInvalidBitmap},
-    {"header_size_56", bmpWith(infoHeader(56, 5, 3)), messages::kInvalidBitmap},
-    {"header_size_64", bmpWith(infoHeader(64, 5, 3)), messages::kInvalidBitmap},
-    {"header_size_107", bmpWith(infoHeader(107, 5, 3)), messages::kInvalidBitmap},
-    {"header_size_109", bmpWith(infoHeader(109, 5, 3)), messages::kInvalidBitmap},
-    {"header_size_123", bmpWith(infoHeader(123, 5, 3)), messages::kInvalidBitmap},
-    {"header_size_125", bmpWith(infoHeader(125, 5, 3)), messages::kInvalidBitmap},
-    {"header_size_4294967295", bmpWith({0xFF, 0xFF, 0xFF, 0xFF, 5, 0, 0, 0}),
-     messages::kInvalidBitmap},
-    {"header_size_12_alone", bmpWith({12, 0, 0, 0}), std::nullopt},
-    {"header_size_40_alone", bmpWith({40, 0, 0, 0}), std::nullopt},
-    {"header_size_40_without_height", bmpWith({40, 0, 0, 0, 5, 0, 0, 0}), std::nullopt},
-    {"core_header_7_by_2", bmpWith(infoHeader(12, 7, 2)), std::nullopt, 7, 2},
-    {"info_header_5_by_3", bmpWith(infoHeader(40, 5, 3)), std::nullopt, 5, 3},
-    {"top_down_height_made_positive", bmpWith(infoHeader(40, 5, -3)), std::nullopt, 5, 3},
-    {"v4_header_5_by_3", bmpWith(infoHeader(108, 5, 3)), std::nullopt, 5, 3},
-    {"v5_header_top_down_5_by_3", bmpWith(infoHeader(124, 5, -3)), std::nullopt, 5, 3},
-    {"header_size_108_alone", bmpWith({108, 0, 0, 0}), std::nullopt},
+    {"header_size_16", fiveWide(16), messages::kInvalidBitmap},
+    {"header_size_52", fiveWide(52), messages::kInvalidBitmap},
+    {"header_size_56", fiveWide(56), messages::kInvalidBitmap},
+    {"header_size_64", fiveWide(64), messages::kInvalidBitmap},
+    {"header_size_107", fiveWide(107), messages::kInvalidBitmap},
+    {"header_size_109", fiveWide(109), messages::kInvalidBitmap},
+    {"header_size_123", fiveWide(123), messages::kInvalidBitmap},
+    {"header_size_125", fiveWide(125), messages::kInvalidBitmap},
+    {"header_size_4294967295", withHeaderSizeField(0xFFFFFFFF), messages::kInvalidBitmap},
+    {"header_size_12_alone", cut(makeBmp({.headerSize = 12}), 14 + 4), std::nullopt},
+    {"header_size_40_alone", cut(makeBmp({}), 14 + 4), std::nullopt},
+    {"header_size_40_without_height", cut(makeBmp({.width = 5}), 14 + 8), std::nullopt},
+    {"core_header_7_by_2", makeBmp({.headerSize = 12, .width = 7, .height = 2}), std::nullopt, 7,
+     2},
+    {"info_header_5_by_3", fiveWide(40), std::nullopt, 5, 3},
+    {"top_down_height_made_positive", fiveWide(40, -3), std::nullopt, 5, 3},
+    {"v4_header_5_by_3", fiveWide(108), std::nullopt, 5, 3},
+    {"v5_header_top_down_5_by_3", fiveWide(124, -3), std::nullopt, 5, 3},
+    {"header_size_108_alone", cut(makeBmp({.headerSize = 108}), 14 + 4), std::nullopt},
     {"lowercase_bm", Bytes{'b', 'm', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0},
      messages::kInvalidBitmap},
 };
 
-class LoadTest : public ::testing::TestWithParam<LoadCase> {};
+class BitmapLoading : public ::testing::TestWithParam<LoadCase> {};
 
 // From a file, whole or on use, and from the same bytes in memory alike.
-TEST_P(LoadTest, acceptsOrRefusesWithTheMessage) {
+TEST_P(BitmapLoading, AcceptsOrRefusesWithTheMessage) {
   const LoadCase& c = GetParam();
   const test::TempDir dir;
   test::writeFile(dir / "f.bmp", c.file);
@@ -122,7 +114,7 @@ TEST_P(LoadTest, acceptsOrRefusesWithTheMessage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadTest, ::testing::ValuesIn(kLoadCases),
+INSTANTIATE_TEST_SUITE_P(Files, BitmapLoading, ::testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct UnopenableCase {
@@ -143,9 +135,9 @@ const UnopenableCase kUnopenableCases[] = {
      }},
 };
 
-class UnopenableTest : public ::testing::TestWithParam<UnopenableCase> {};
+class UnopenableFiles : public ::testing::TestWithParam<UnopenableCase> {};
 
-TEST_P(UnopenableTest, failsNamingTheBareName) {
+TEST_P(UnopenableFiles, FailNamingTheBareName) {
   const UnopenableCase& c = GetParam();
   if (std::string(c.name) == "without_read_permission" && ::geteuid() == 0) {
     GTEST_SKIP() << "root reads files without read permission";
@@ -158,10 +150,10 @@ TEST_P(UnopenableTest, failsNamingTheBareName) {
                messages::cannotOpenFile("pic.bmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnopenableTest, ::testing::ValuesIn(kUnopenableCases),
+INSTANTIATE_TEST_SUITE_P(Files, UnopenableFiles, ::testing::ValuesIn(kUnopenableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BitmapLoadTest, keepsTheContentReadWhenLoaded) {
+TEST(BitmapLoad, KeepsTheContentReadWhenLoaded) {
   const test::TempDir dir;
   const auto red = [](int, int) { return 0xFF0000u; };
   test::writeBmp24(dir / "a.bmp", 3, 2, red);
@@ -179,7 +171,7 @@ TEST(BitmapLoadTest, keepsTheContentReadWhenLoaded) {
   EXPECT_EQ(bitmap.height(), 2);
 }
 
-TEST(BitmapLoadTest, onUseReadsTheFileAtEachDecodingAndDecodesAsWhole) {
+TEST(BitmapLoad, OnUseReadsTheFileAtEachDecodingAndDecodesAsWhole) {
   const test::TempDir dir;
   const Bytes file = test::makeBmp24(7, 5, [](int x, int y) { return 0x030507u * (x + 7 * y); });
   test::writeFile(dir / "a.bmp", file);
@@ -198,7 +190,7 @@ TEST(BitmapLoadTest, onUseReadsTheFileAtEachDecodingAndDecodesAsWhole) {
 }
 
 // A picture loaded on use is the file as it was checked, or nothing.
-TEST(BitmapLoadTest, onUseRefusesAFileChangedOrGoneSinceItWasLoaded) {
+TEST(BitmapLoad, OnUseRefusesAFileChangedOrGoneSinceItWasLoaded) {
   const std::string changed = "Could not decode picture a.bmp: the file changed after it was added";
   const auto blue = [](int, int) { return 0x0000FFu; };
   struct Change {
@@ -245,7 +237,7 @@ TEST(BitmapLoadTest, onUseRefusesAFileChangedOrGoneSinceItWasLoaded) {
   }
 }
 
-TEST(BitmapLoadTest, copiesShareTheContent) {
+TEST(BitmapLoad, CopiesShareTheContent) {
   const Bytes file = test::makeBmp24(3, 2, [](int x, int y) { return 0x010101u * (x + 3 * y); });
   const Bitmap original = Bitmap::loadFromBytes(file, "a.bmp");
   const Bitmap copy = original;  // NOLINT(performance-unnecessary-copy-initialization)

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <cstdlib>
-#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -13,9 +12,9 @@
 
 #include "platform/bitmap.h"
 #include "platform/bitmap_info_header.h"
-#include "platform/error.h"
 #include "platform/little_endian.h"
 #include "tests/support/bmp_fixture.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,12 +26,12 @@ using test::haveTool;
 using test::runTool;
 using test::shellQuote;
 using Pixels = std::vector<std::uint32_t>;
+using test::BmpFields;
+using test::cut;
+using test::makeBmp;
+using test::kProfileEmbedded;
 
 const char* const kConvert = "/usr/bin/convert";  // ImageMagick 6 itself, not a stand-in
-
-// bV5CSType values: the byte order on disk spells "BGRs" and "DEBM".
-constexpr std::uint32_t kSrgb = 0x73524742;
-constexpr std::uint32_t kProfileEmbedded = 0x4D424544;
 
 bool haveConvert() { return fs::exists(kConvert); }
 
@@ -76,19 +75,6 @@ Pixels ffmpegPixels(const fs::path& file) {
     }
   }
   return ::testing::AssertionSuccess();
-}
-
-std::string decodeError(const std::vector<std::uint8_t>& file, const std::string& name) {
-  DeviceBitmap out;
-  out.width = out.height = 2;
-  out.pixels.assign(4, 0xABCDEF);
-  try {
-    Bitmap::loadFromBytes(file, name).decodeInto(out);
-  } catch (const Error& e) {
-    if (out.width != 0 || out.height != 0 || !out.pixels.empty()) return "failed, leaving pixels";
-    return e.what();
-  }
-  return "no error";
 }
 
 // Files written by outside tools.
@@ -194,9 +180,9 @@ bool haveWriters(const WrittenVariant& variant) {
          (!variant.profile || fs::exists(variant.profile));
 }
 
-class WrittenFileTest : public ::testing::TestWithParam<std::tuple<WrittenVariant, const char*>> {};
+class FilesFromTools : public ::testing::TestWithParam<std::tuple<WrittenVariant, const char*>> {};
 
-TEST_P(WrittenFileTest, decodesAsFfmpegReadsIt) {
+TEST_P(FilesFromTools, DecodeAsFfmpegReadsThem) {
   const auto& [variant, size] = GetParam();
   if (!haveWriters(variant)) {
     GTEST_SKIP() << "ffmpeg, /usr/bin/convert or the ICC profile is missing";
@@ -242,7 +228,7 @@ TEST_P(WrittenFileTest, decodesAsFfmpegReadsIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, WrittenFileTest,
+INSTANTIATE_TEST_SUITE_P(Writers, FilesFromTools,
                          ::testing::Combine(::testing::ValuesIn(kWrittenVariants),
                                             ::testing::ValuesIn(kSizes)),
                          [](const auto& info) {
@@ -250,11 +236,11 @@ INSTANTIATE_TEST_SUITE_P(Writers, WrittenFileTest,
                                   std::get<1>(info.param);
                          });
 
-class WrittenFileCutShortTest : public ::testing::TestWithParam<WrittenVariant> {};
+class FilesFromToolsCutShort : public ::testing::TestWithParam<WrittenVariant> {};
 
 // Any prefix of a file either still holds every pixel (only the last row's padding or the
 // end-of-bitmap code is missing) and decodes whole, or fails as cut short.
-TEST_P(WrittenFileCutShortTest, everyPrefixDecodesWholeOrFailsCutShort) {
+TEST_P(FilesFromToolsCutShort, EveryPrefixDecodesWholeOrFailsCutShort) {
   const WrittenVariant& variant = GetParam();
   if (!haveWriters(variant)) {
     GTEST_SKIP() << "ffmpeg, /usr/bin/convert or the ICC profile is missing";
@@ -270,11 +256,10 @@ TEST_P(WrittenFileCutShortTest, everyPrefixDecodesWholeOrFailsCutShort) {
   for (std::size_t length = 18; length < bytes.size(); ++length) {
     SCOPED_TRACE("cut to " + std::to_string(length) + " of " + std::to_string(bytes.size()) +
                  " bytes");
-    const Bitmap cut = Bitmap::loadFromBytes(std::span(bytes).first(length), "cut.bmp");
-    try {
-      cut.decodeInto(out);
-    } catch (const Error& e) {
-      ASSERT_STREQ(e.what(), "Could not decode picture cut.bmp: cut short");
+    const Bitmap cutShort = Bitmap::loadFromBytes(std::span(bytes).first(length), "cut.bmp");
+    const std::string error = test::errorFrom([&] { cutShort.decodeInto(out); });
+    if (error != "(no error)") {
+      ASSERT_EQ(error, "Could not decode picture cut.bmp: cut short");
       continue;
     }
     ASSERT_GT(length, rowsMiddle) << "decoded with half the rows missing";
@@ -282,76 +267,10 @@ TEST_P(WrittenFileCutShortTest, everyPrefixDecodesWholeOrFailsCutShort) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, WrittenFileCutShortTest, ::testing::ValuesIn(kWrittenVariants),
+INSTANTIATE_TEST_SUITE_P(Writers, FilesFromToolsCutShort, ::testing::ValuesIn(kWrittenVariants),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Pictures built byte by byte, for what no tool here writes.
-
-struct BmpFields {
-  std::uint32_t headerSize = 40;
-  std::int32_t width = 1;
-  std::int32_t height = 1;  // negative for top-down rows
-  std::uint16_t bitCount = 24;
-  std::uint32_t compression = BI_RGB;
-  std::uint32_t coloursUsed = 0;
-  Pixels colours{};                        // RGBQUADs, or RGBTRIPLEs behind a 12-byte header
-  std::vector<std::uint32_t> masks{};      // behind the header
-  std::vector<std::uint8_t> rows{};        // the pixel bytes as stored
-  std::optional<std::uint32_t> offBits{};  // bfOffBits; by default where `rows` start
-  // Inside a 108- or 124-byte header.
-  std::vector<std::uint32_t> headerMasks{};  // red, green, blue and alpha
-  std::uint32_t colourSpace = kSrgb;
-  std::uint32_t gamma = 0;  // 16.16 fixed point, for each channel
-  std::uint32_t profileData = 0;  // from the start of a 124-byte header
-  std::uint32_t profileSize = 0;
-};
-
-std::vector<std::uint8_t> makeBmp(const BmpFields& f) {
-  std::vector<std::uint8_t> file(14 + f.headerSize, 0);
-  if (f.headerSize == 12) {
-    le::put32(&file[14], 12);
-    le::put16(&file[18], static_cast<std::uint16_t>(f.width));
-    le::put16(&file[20], static_cast<std::uint16_t>(f.height));
-    le::put16(&file[22], 1);
-    le::put16(&file[24], f.bitCount);
-  } else {
-    BitmapInfoHeader header;
-    header.biSize = f.headerSize;
-    header.biWidth = f.width;
-    header.biHeight = f.height;
-    header.biPlanes = 1;
-    header.biBitCount = f.bitCount;
-    header.biCompression = f.compression;
-    header.biClrUsed = f.coloursUsed;
-    header.writeTo(std::span(file).subspan(14));
-  }
-  if (f.headerSize >= 108) {
-    for (std::size_t i = 0; i < f.headerMasks.size(); ++i) {
-      le::put32(&file[14 + 40 + 4 * i], f.headerMasks[i]);
-    }
-    le::put32(&file[14 + 56], f.colourSpace);
-    for (int channel = 0; channel < 3; ++channel) le::put32(&file[14 + 96 + 4 * channel], f.gamma);
-  }
-  if (f.headerSize >= 124) {
-    le::put32(&file[14 + 112], f.profileData);
-    le::put32(&file[14 + 116], f.profileSize);
-  }
-  for (std::uint32_t mask : f.masks) {
-    for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(mask >> (8 * i)));
-  }
-  for (std::uint32_t rgb : f.colours) {
-    file.insert(file.end(), {static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(rgb >> 8),
-                             static_cast<std::uint8_t>(rgb >> 16)});
-    if (f.headerSize != 12) file.push_back(0);
-  }
-  const auto rowsStart = static_cast<std::uint32_t>(file.size());
-  file.insert(file.end(), f.rows.begin(), f.rows.end());
-  file[0] = 'B';
-  file[1] = 'M';
-  le::put32(&file[2], static_cast<std::uint32_t>(file.size()));
-  le::put32(&file[10], f.offBits.value_or(rowsStart));
-  return file;
-}
 
 // Colours of the small colour tables; entry 0 is not black, so that it shows where it is used.
 constexpr std::uint32_t c0 = 0x102030, c1 = 0xFF0000, c2 = 0x00FF00, c3 = 0x0000FF, c4 = 0xFFFF00,
@@ -536,7 +455,7 @@ const BuiltCase kBuiltCases[] = {
      {c1, c2, c1, c3, c4, c5, c1, c2, c3, c4, c5, c4},
      true},
     // What only the 108- and 124-byte headers hold. Every case above is also decoded behind
-    // them (see BuiltFileTest).
+    // them (see BuiltFiles).
     {"v4_16_bit_rgb_is_555_whatever_the_header_masks",
      {.headerSize = 108,
       .width = 2,
@@ -612,9 +531,9 @@ std::vector<std::pair<std::uint32_t, BmpFields>> behindEachHeader(const BmpField
   return variants;
 }
 
-class BuiltFileTest : public ::testing::TestWithParam<BuiltCase> {};
+class BuiltFiles : public ::testing::TestWithParam<BuiltCase> {};
 
-TEST_P(BuiltFileTest, decodesToTheExpectedPixels) {
+TEST_P(BuiltFiles, DecodeToTheExpectedPixels) {
   const BuiltCase& c = GetParam();
   for (const auto& [headerSize, fields] : behindEachHeader(c.fields)) {
     SCOPED_TRACE(std::to_string(headerSize) + "-byte header");
@@ -625,7 +544,8 @@ TEST_P(BuiltFileTest, decodesToTheExpectedPixels) {
     EXPECT_TRUE(samePixels(decoded, c.expected));
 
     // Where ffmpeg reads the file the same way, its reading confirms the expected pixels.
-    if (c.ffmpegReadsItSo && haveTool("ffmpeg")) {
+    if (c.ffmpegReadsItSo) {
+      ASSERT_TRUE(haveTool("ffmpeg")) << "ffmpeg is missing; scripts/setup.sh installs it";
       const test::TempDir dir;
       test::writeFile(dir / "built.bmp", bytes);
       EXPECT_TRUE(samePixels(decoded, ffmpegPixels(dir / "built.bmp")))
@@ -634,7 +554,7 @@ TEST_P(BuiltFileTest, decodesToTheExpectedPixels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, BuiltFileTest, ::testing::ValuesIn(kBuiltCases),
+INSTANTIATE_TEST_SUITE_P(Built, BuiltFiles, ::testing::ValuesIn(kBuiltCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Files that cannot be decoded.
@@ -645,11 +565,6 @@ struct FailingCase {
   const char* reason;
 };
 void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
-
-std::vector<std::uint8_t> cut(std::vector<std::uint8_t> file, std::size_t length) {
-  file.resize(length);
-  return file;
-}
 
 const FailingCase kFailingCases[] = {
     {"empty_picture", {}, "empty picture"},
@@ -723,18 +638,25 @@ const FailingCase kFailingCases[] = {
      "cut short"},
 };
 
-class FailingFileTest : public ::testing::TestWithParam<FailingCase> {};
+class FailingFiles : public ::testing::TestWithParam<FailingCase> {};
 
-TEST_P(FailingFileTest, failsNamingTheFileAndLeavesNoPicture) {
+// A refused picture leaves the caller's bitmap empty, holding nothing of what it held before.
+TEST_P(FailingFiles, FailNamingTheFileAndLeaveNoPicture) {
   const FailingCase& c = GetParam();
-  EXPECT_EQ(decodeError(c.file, "x.bmp"),
-            std::string("Could not decode picture x.bmp: ") + c.reason);
+  DeviceBitmap out;
+  out.width = out.height = 2;
+  out.pixels.assign(4, 0xABCDEF);
+  EXPECT_ERROR(Bitmap::loadFromBytes(c.file, "x.bmp").decodeInto(out),
+               std::string("Could not decode picture x.bmp: ") + c.reason);
+  EXPECT_EQ(out.width, 0);
+  EXPECT_EQ(out.height, 0);
+  EXPECT_TRUE(out.pixels.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Failing, FailingFileTest, ::testing::ValuesIn(kFailingCases),
+INSTANTIATE_TEST_SUITE_P(Failing, FailingFiles, ::testing::ValuesIn(kFailingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BmpDecodeTest, reusesTheStorageOfTheDevicePixels) {
+TEST(BmpDecode, ReusesTheStorageOfTheDevicePixels) {
   DeviceBitmap out;
   Bitmap::loadFromBytes(makeBmp({.width = 4, .height = 4, .rows = std::vector<std::uint8_t>(48)}),
                         "big.bmp")

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/bmp_fixture.h"
+#include "tests/support/cli_run.h"
 #include "tests/support/clip_probe.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
@@ -14,35 +15,20 @@
 namespace quintorel {
 namespace {
 
+using test::CliRun;
+using test::runCli;
 using test::TempDir;
-
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
-CliRun runCli(const std::string& args, const TempDir& scratch) {
-  const auto errFile = scratch / "stderr.txt";
-  const test::ToolResult r = test::runTool("cd " + test::shellQuote(scratch.path().string()) + " && " +
-                                           test::shellQuote(QUINTOREL_CLI) + " " + args + " 2>" +
-                                           test::shellQuote(errFile.string()));
-  CliRun run{r.status, r.output, ""};
-  const auto err = test::readFile(errFile);
-  run.err.assign(err.begin(), err.end());
-  std::filesystem::remove(errFile);
-  return run;
-}
 
 struct UsageCase {
   const char* name;
-  std::string args;
+  std::vector<std::string> args;
 };
 
 class CliUsage : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(CliUsage, IsRefusedWithExitStatusTwoAndTheUsage) {
   TempDir scratch;
-  const CliRun run = runCli(GetParam().args, scratch);
+  const CliRun run = runCli(GetParam().args, scratch.path());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("usage: quintorel-cli"), std::string::npos) << run.err;
   EXPECT_TRUE(run.out.empty());
@@ -51,20 +37,21 @@ TEST_P(CliUsage, IsRefusedWithExitStatusTwoAndTheUsage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliUsage,
-    testing::Values(UsageCase{"no_output", "a.bmp"}, UsageCase{"rate_zero", "-r 0 -o x.avi a.bmp"},
-                    UsageCase{"rate_121", "--rate 121 -o x.avi a.bmp"},
-                    UsageCase{"rate_with_decimals", "--rate=2.5 -o x.avi a.bmp"},
-                    UsageCase{"rate_not_a_number", "-r fast -o x.avi a.bmp"},
-                    UsageCase{"rate_without_value", "-o x.avi a.bmp -r"},
-                    UsageCase{"unknown_option", "--colour -o x.avi a.bmp"}),
+    testing::Values(UsageCase{"no_output", {"a.bmp"}},
+                    UsageCase{"rate_zero", {"-r", "0", "-o", "x.avi", "a.bmp"}},
+                    UsageCase{"rate_121", {"--rate", "121", "-o", "x.avi", "a.bmp"}},
+                    UsageCase{"rate_with_decimals", {"--rate=2.5", "-o", "x.avi", "a.bmp"}},
+                    UsageCase{"rate_not_a_number", {"-r", "fast", "-o", "x.avi", "a.bmp"}},
+                    UsageCase{"rate_without_value", {"-o", "x.avi", "a.bmp", "-r"}},
+                    UsageCase{"unknown_option", {"--colour", "-o", "x.avi", "a.bmp"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
   TempDir scratch;
-  const CliRun help = runCli("--help", scratch);
+  const CliRun help = runCli({"--help"}, scratch.path());
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: quintorel-cli", 0), 0u);
-  const CliRun version = runCli("--version", scratch);
+  const CliRun version = runCli({"--version"}, scratch.path());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quintorel-cli 1.0.0\n");
 }
@@ -72,7 +59,7 @@ TEST(Cli, HelpAndVersionGoToStandardOutput) {
 TEST(Cli, AMissingFileIsReportedAsItsEntryWouldBeNamedWithAFullStop) {
   TempDir scratch;
   test::writeSolidBmp(scratch / "a.bmp", 4, 4, 0);
-  const CliRun run = runCli("-o out.avi a.bmp sub/missing.bmp", scratch);
+  const CliRun run = runCli({"-o", "out.avi", "a.bmp", "sub/missing.bmp"}, scratch.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ﾌｧｲﾙ missing.bmp は開けません.\n");
   EXPECT_FALSE(std::filesystem::exists(scratch / "out.avi"));
@@ -85,7 +72,7 @@ TEST(Cli, AddsDirectoriesInListOrderAndFilesAsGivenThenWritesSilently) {
   test::writeSolidBmp(scratch / "frames" / "B.bmp", 8, 8, 0xFFFFFF);
   test::writeSolidBmp(scratch / "frames" / "a.bmp", 8, 8, 0x000000);
   test::writeSolidBmp(scratch / "last.bmp", 8, 8, 0x000000);
-  const CliRun run = runCli("-r 24 -o clip frames last.bmp", scratch);
+  const CliRun run = runCli({"-r", "24", "-o", "clip", "frames", "last.bmp"}, scratch.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.out.empty());
   EXPECT_TRUE(run.err.empty());
@@ -140,7 +127,7 @@ TEST(Cli, MakesAClipFromAFolderOfImageMagicksDefaultOutput) {
     ASSERT_EQ(test::readFile(scratch / file).at(14), 124) << name;
   }
 
-  const CliRun run = runCli("-o clip.avi frames", scratch);
+  const CliRun run = runCli({"-o", "clip.avi", "frames"}, scratch.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::uint8_t> frames = test::decodeRgb24(quoted("clip.avi"));
   const std::size_t frameSize = 24 * 16 * 3;
@@ -172,7 +159,7 @@ TEST(Cli, APictureOfJpegDataIsRefusedNamingItAndTheClipIsKept) {
   const std::string older = "an older clip";
   test::writeFile(scratch / "out.avi", older);
 
-  const CliRun run = runCli("-o out.avi frames", scratch);
+  const CliRun run = runCli({"-o", "out.avi", "frames"}, scratch.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "Could not decode picture b.bmp: its pixels are JPEG data (compression 4), which is "
@@ -185,7 +172,7 @@ TEST(Cli, APictureOfJpegDataIsRefusedNamingItAndTheClipIsKept) {
 TEST(Cli, AnErrorOfTheCoreExitsWithStatusOne) {
   TempDir scratch;
   std::filesystem::create_directory(scratch / "none");
-  const CliRun run = runCli("-o out.avi none", scratch);
+  const CliRun run = runCli({"-o", "out.avi", "none"}, scratch.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています.\n");
 }

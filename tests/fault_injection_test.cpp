@@ -9,100 +9,38 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "composition/entry_list.h"
-#include "platform/error.h"
 #include "platform/messages.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/clip_probe.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/fake_file_ops.h"
 #include "tests/support/temp_dir.h"
 #include "video/create_video.h"
 
 namespace quintorel {
 namespace {
 
+using test::FakeFileOps;
+using test::FileCall;
+using test::FileFault;
 using test::TempDir;
 
-// The calls the writer makes; a write and a pwrite are both writes.
-enum class Call { Open, Write, Fsync, Close, Rename };
-
-const char* callName(Call call) {
+const char* callName(FileCall call) {
   switch (call) {
-    case Call::Open: return "open";
-    case Call::Write: return "write";
-    case Call::Fsync: return "fsync";
-    case Call::Close: return "close";
-    case Call::Rename: return "rename";
+    case FileCall::Open: return "open";
+    case FileCall::Write: return "write";
+    case FileCall::Fsync: return "fsync";
+    case FileCall::Writeback: return "writeback";
+    case FileCall::Close: return "close";
+    case FileCall::Rename: return "rename";
   }
   return "?";
 }
-
-// How the chosen call fails.
-struct Fault {
-  Call call = Call::Write;
-  int nth = 0;         // 1 for the first call of that kind; 0 fails nothing
-  int error = 0;       // the errno it fails with
-  bool takesNothing = false;  // a write that returns 0 instead of -1
-};
-
-// Counts every call, fails the one the fault names and keeps track of open descriptors.
-// `framesWritten` tells, at the moment of the failure, whether the creation was still
-// writing frames or finishing the file.
-class InjectingOps final : public FileOps {
- public:
-  InjectingOps(Fault fault, const int& framesWritten) : fault_(fault), framesWritten_(framesWritten) {}
-
-  int open(const char* path, int flags, mode_t mode) override {
-    if (failHere(Call::Open)) return -1;
-    const int fd = FileOps::open(path, flags, mode);
-    if (fd >= 0) open_.insert(fd);
-    return fd;
-  }
-  ssize_t write(int fd, const void* data, std::size_t size) override {
-    if (failHere(Call::Write)) return fault_.takesNothing ? 0 : -1;
-    return FileOps::write(fd, data, size);
-  }
-  ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override {
-    if (failHere(Call::Write)) return fault_.takesNothing ? 0 : -1;
-    return FileOps::pwrite(fd, data, size, offset);
-  }
-  int fsync(int fd) override { return failHere(Call::Fsync) ? -1 : FileOps::fsync(fd); }
-  int close(int fd) override {
-    open_.erase(fd);
-    // As on Linux, a close that reports an error has released the descriptor all the same.
-    const int result = FileOps::close(fd);
-    return failHere(Call::Close) ? -1 : result;
-  }
-  int rename(const char* from, const char* to) override {
-    return failHere(Call::Rename) ? -1 : FileOps::rename(from, to);
-  }
-
-  int calls(Call call) const {
-    const auto it = counts_.find(call);
-    return it == counts_.end() ? 0 : it->second;
-  }
-  bool injected() const { return framesAtFailure_ >= 0; }
-  int framesAtFailure() const { return framesAtFailure_; }
-  const std::set<int>& openDescriptors() const { return open_; }
-
- private:
-  bool failHere(Call call) {
-    if (++counts_[call] != fault_.nth || call != fault_.call) return false;
-    framesAtFailure_ = framesWritten_;
-    errno = fault_.error;
-    return true;
-  }
-
-  Fault fault_;
-  const int& framesWritten_;
-  std::map<Call, int> counts_;
-  std::set<int> open_;
-  int framesAtFailure_ = -1;
-};
 
 class FrameCounter final : public WorkProgress {
  public:
@@ -145,18 +83,13 @@ class FaultInjection : public testing::TestWithParam<ClipCase> {
     }
   }
 
-  // Creates the clip at out/clip.avi through `ops`; returns the message, empty on success.
+  // Creates the clip at out/clip.avi through `ops`; returns the message, or "(no error)".
   std::string create(const TempDir& out, FileOps& ops, FrameCounter& counter) {
     CreationSettings settings;
     settings.progress = &counter;
     settings.file.ops = &ops;
     if (GetParam().riffLimit != 0) settings.file.riffLimit = GetParam().riffLimit;
-    try {
-      createVideo(list, out / "clip.avi", settings);
-    } catch (const Error& e) {
-      return e.what();
-    }
-    return {};
+    return test::errorFrom([&] { createVideo(list, out / "clip.avi", settings); });
   }
 
   TempDir pictures;
@@ -165,39 +98,42 @@ class FaultInjection : public testing::TestWithParam<ClipCase> {
 
 TEST_P(FaultInjection, EveryFailingCallGivesItsMessageAndLosesNothing) {
   // A run without faults counts the calls and shows the clip is sound.
-  std::map<Call, int> counts;
+  std::map<FileCall, int> counts;
   {
     TempDir out;
     FrameCounter counter;
-    InjectingOps ops(Fault{}, counter.written_);
-    ASSERT_EQ(create(out, ops, counter), "");
-    for (Call call : {Call::Open, Call::Write, Call::Fsync, Call::Close, Call::Rename}) counts[call] = ops.calls(call);
+    FakeFileOps ops;
+    ASSERT_EQ(create(out, ops, counter), "(no error)");
+    for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Fsync, FileCall::Close,
+                          FileCall::Rename}) {
+      counts[call] = ops.calls(call);
+    }
     EXPECT_TRUE(ops.openDescriptors().empty());
     EXPECT_EQ(test::probeStream(out / "clip.avi").frames, GetParam().frames);
     const auto bytes = test::readFile(out / "clip.avi");
     const bool manyParts = std::search(bytes.begin(), bytes.end(), std::begin("AVIX"), std::end("AVIX") - 1) != bytes.end();
     EXPECT_EQ(manyParts, GetParam().manyParts);
   }
-  EXPECT_EQ(counts[Call::Open], 1);
-  EXPECT_EQ(counts[Call::Fsync], 1);
-  EXPECT_EQ(counts[Call::Close], 1);
-  EXPECT_EQ(counts[Call::Rename], 1);
+  EXPECT_EQ(counts[FileCall::Open], 1);
+  EXPECT_EQ(counts[FileCall::Fsync], 1);
+  EXPECT_EQ(counts[FileCall::Close], 1);
+  EXPECT_EQ(counts[FileCall::Rename], 1);
 
-  std::vector<Fault> faults;
-  for (int k = 1; k <= counts[Call::Write]; ++k) {
-    faults.push_back({Call::Write, k, ENOSPC});
-    faults.push_back({Call::Write, k, 0, true});
+  std::vector<FileFault> faults;
+  for (int k = 1; k <= counts[FileCall::Write]; ++k) {
+    faults.push_back({FileCall::Write, k, ENOSPC});
+    faults.push_back({.call = FileCall::Write, .nth = k, .takesNothing = true});
   }
-  faults.push_back({Call::Open, 1, EACCES});
-  faults.push_back({Call::Fsync, 1, EIO});
-  faults.push_back({Call::Close, 1, EIO});
-  faults.push_back({Call::Rename, 1, EXDEV});
+  faults.push_back({FileCall::Open, 1, EACCES});
+  faults.push_back({FileCall::Fsync, 1, EIO});
+  faults.push_back({FileCall::Close, 1, EIO});
+  faults.push_back({FileCall::Rename, 1, EXDEV});
   const std::map<int, std::string> reasons = {{ENOSPC, "No space left on device"},
                                               {EACCES, "Permission denied"},
                                               {EIO, "Input/output error"},
                                               {EXDEV, "Invalid cross-device link"}};
 
-  for (const Fault& fault : faults) {
+  for (const FileFault& fault : faults) {
     for (const bool existing : {true, false}) {
       SCOPED_TRACE(std::string(callName(fault.call)) + " #" + std::to_string(fault.nth) +
                    (fault.takesNothing ? " taking nothing" : " failing") +
@@ -206,20 +142,24 @@ TEST_P(FaultInjection, EveryFailingCallGivesItsMessageAndLosesNothing) {
       const auto target = out / "clip.avi";
       if (existing) test::writeFile(target, kOldClip);
       FrameCounter counter;
-      InjectingOps ops(fault, counter.written_);
+      FakeFileOps ops;
+      ops.fault = fault;
+      // Whether the creation was still writing frames or finishing the file when it failed.
+      int framesAtFailure = -1;
+      ops.onFault = [&] { framesAtFailure = counter.written_; };
       const std::string message = create(out, ops, counter);
-      ASSERT_TRUE(ops.injected());
+      ASSERT_TRUE(ops.faulted());
 
       const std::string reason = reasons.at(fault.takesNothing ? ENOSPC : fault.error);
       std::string expected;
-      if (fault.call == Call::Open) {
+      if (fault.call == FileCall::Open) {
         expected = "Could not create file " + target.string() + ": " + reason;
-      } else if (fault.call == Call::Write && ops.framesAtFailure() < GetParam().frames) {
+      } else if (fault.call == FileCall::Write && framesAtFailure < GetParam().frames) {
         expected = std::string(messages::kCouldNotAddFrame);
       } else {
         expected = "Could not write file " + target.string() + ": " + reason;
       }
-      EXPECT_EQ(message, expected) << "after " << ops.framesAtFailure() << " frames";
+      EXPECT_EQ(message, expected) << "after " << framesAtFailure << " frames";
       EXPECT_TRUE(ops.openDescriptors().empty());
       if (existing) {
         EXPECT_EQ(test::filesIn(out.path()), std::vector<std::string>{"clip.avi"});
@@ -233,55 +173,16 @@ TEST_P(FaultInjection, EveryFailingCallGivesItsMessageAndLosesNothing) {
 
 // Interrupted calls, writes that take only part of what they are given and a temporary name
 // already taken are not failures: the clip comes out byte for byte as through the plain calls.
-class InterruptedAndShortOps final : public FileOps {
- public:
-  int open(const char* path, int flags, mode_t mode) override {
-    // The first name drawn is taken, as by another writer's leftover: another is drawn.
-    if (!clashed_) {
-      clashed_ = true;
-      errno = EEXIST;
-      return -1;
-    }
-    if (interrupt()) return -1;
-    return FileOps::open(path, flags, mode);
-  }
-  ssize_t write(int fd, const void* data, std::size_t size) override {
-    if (interrupt()) return -1;
-    return FileOps::write(fd, data, shortened(size));
-  }
-  ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override {
-    if (interrupt()) return -1;
-    return FileOps::pwrite(fd, data, shortened(size), offset);
-  }
-  int fsync(int fd) override { return interrupt() ? -1 : FileOps::fsync(fd); }
-  int close(int fd) override {
-    // Linux releases the descriptor even when close() reports an interruption.
-    const int result = FileOps::close(fd);
-    return interrupt() ? -1 : result;
-  }
-  int rename(const char* from, const char* to) override {
-    return interrupt() ? -1 : FileOps::rename(from, to);
-  }
-
- private:
-  // Every other call is interrupted before it does anything.
-  bool interrupt() {
-    if (++calls_ % 2 == 0) return false;
-    errno = EINTR;
-    return true;
-  }
-  static std::size_t shortened(std::size_t size) { return size > 1 ? size / 2 + 1 : size; }
-  bool clashed_ = false;
-  int calls_ = 0;
-};
-
 TEST_P(FaultInjection, InterruptedCallsAndShortWritesStillGiveTheSameClip) {
   TempDir plain, flaky;
   FrameCounter counter;
-  InjectingOps system(Fault{}, counter.written_);
-  ASSERT_EQ(create(plain, system, counter), "");
-  InterruptedAndShortOps ops;
-  ASSERT_EQ(create(flaky, ops, counter), "");
+  FakeFileOps system;
+  ASSERT_EQ(create(plain, system, counter), "(no error)");
+  FakeFileOps ops;
+  ops.firstNameTaken = true;
+  ops.interruptEveryOther = true;
+  ops.writeTakes = [](std::size_t size) { return size > 1 ? size / 2 + 1 : size; };
+  ASSERT_EQ(create(flaky, ops, counter), "(no error)");
   EXPECT_TRUE(test::readFile(flaky / "clip.avi") == test::readFile(plain / "clip.avi"));
   EXPECT_EQ(test::filesIn(flaky.path()), std::vector<std::string>{"clip.avi"});
 }
@@ -330,15 +231,10 @@ TEST(FullFileSystem, AClipTooLargeForItFailsAndLeavesTheOldClipAlone) {
   const auto target = mountPoint / "clip.avi";
   test::writeFile(target, kOldClip);
 
-  try {
-    createVideo(list, target, {});
-    FAIL() << "a clip of 450 KiB fit into 256 KiB";
-  } catch (const Error& e) {
-    const std::string message = e.what();
-    EXPECT_TRUE(message == messages::kCouldNotAddFrame ||
-                message == "Could not write file " + target.string() + ": No space left on device")
-        << message;
-  }
+  const std::string message = test::errorFrom([&] { createVideo(list, target, {}); });
+  EXPECT_TRUE(message == messages::kCouldNotAddFrame ||
+              message == "Could not write file " + target.string() + ": No space left on device")
+      << message;
   EXPECT_EQ(test::filesIn(mountPoint.path()), std::vector<std::string>{"clip.avi"});
   EXPECT_EQ(test::readFile(target), std::vector<std::uint8_t>(kOldClip.begin(), kOldClip.end()));
 }

@@ -21,6 +21,7 @@
 #include "platform/messages.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/cli_run.h"
 #include "tests/support/clip_probe.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
@@ -31,29 +32,14 @@ namespace quintorel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CliRun;
+using test::runCli;
 using test::TempDir;
 
 struct NoStatus final : StatusText {
   std::string text;
   void setText(const std::string& t) override { text = t; }
 };
-
-struct CliRun {
-  int status = -1;
-  std::string err;
-};
-
-// Runs quintorel-cli in `cwd` with `args`, each passed as it is, bytes and all.
-CliRun runCli(const std::vector<std::string>& args, const fs::path& cwd) {
-  TempDir scratch;
-  const fs::path errFile = scratch / "stderr.txt";
-  std::string command = "cd " + test::shellQuote(cwd.string()) + " && " + test::shellQuote(QUINTOREL_CLI);
-  for (const std::string& arg : args) command.append(" ").append(test::shellQuote(arg));
-  const test::ToolResult r = test::runTool(command + " 2>" + test::shellQuote(errFile.string()));
-  const auto err = test::readFile(errFile);
-  return {r.status, std::string(err.begin(), err.end())};
-}
-
 
 // Runs `body` as someone whom the permissions bind. Root reads and writes whatever the
 // permissions say, so as root `body` runs in a child process switched to the user nobody,

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/cli_run.h"
 #include "tests/support/outside_tool.h"
 
 namespace quintorel {
@@ -65,9 +66,9 @@ struct VersionMention {
 class Version : public testing::TestWithParam<VersionMention> {};
 
 TEST_P(Version, IsTheOneTheProgramReports) {
-  const test::ToolResult reported = test::runTool(test::shellQuote(QUINTOREL_CLI) + " --version");
-  ASSERT_EQ(reported.output.rfind("quintorel-cli ", 0), 0u) << reported.output;
-  const std::string version = reported.output.substr(14, reported.output.find('\n') - 14);
+  const test::CliRun reported = test::runCli({"--version"});
+  ASSERT_EQ(reported.out.rfind("quintorel-cli ", 0), 0u) << reported.out;
+  const std::string version = reported.out.substr(14, reported.out.find('\n') - 14);
   std::string expected = GetParam().text;
   expected.replace(expected.find("{}"), 2, version);
   std::ifstream in(sourceFile(GetParam().file));

@@ -14,12 +14,11 @@
 #include "composition/directory_file_list.h"
 #include "composition/entry_list.h"
 #include "composition/operations.h"
-#include "platform/bitmap_info_header.h"
-#include "platform/error.h"
-#include "platform/little_endian.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/cli_run.h"
 #include "tests/support/clip_probe.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 #include "video/create_video.h"
@@ -42,37 +41,13 @@ using test::TempDir;
 // 8 bits, and `pixelBytes` zero bytes of rows (or codes).
 std::vector<std::uint8_t> claimingBmp(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
                                       std::uint32_t compression, std::size_t pixelBytes) {
-  const std::size_t table = bitCount <= 8 ? (std::size_t{4} << bitCount) : 0;
-  std::vector<std::uint8_t> file(14 + 40 + table, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  le::put32(&file[10], static_cast<std::uint32_t>(file.size()));
-  BitmapInfoHeader header;
-  header.biSize = 40;
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = bitCount;
-  header.biCompression = compression;
-  header.writeTo(std::span(file).subspan(14));
-  file.resize(file.size() + pixelBytes, 0);
-  le::put32(&file[2], static_cast<std::uint32_t>(file.size()));
-  return file;
-}
-
-// The same claim in a 12-byte core header, which holds 16-bit sides.
-std::vector<std::uint8_t> claimingCoreBmp(std::uint16_t width, std::uint16_t height) {
-  std::vector<std::uint8_t> file(14 + 12 + 64, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  le::put32(&file[2], static_cast<std::uint32_t>(file.size()));
-  le::put32(&file[10], 26);
-  le::put32(&file[14], 12);
-  le::put16(&file[18], width);
-  le::put16(&file[20], height);
-  le::put16(&file[22], 1);
-  le::put16(&file[24], 24);
-  return file;
+  const std::size_t tableEntries = bitCount <= 8 ? std::size_t{1} << bitCount : 0;
+  return test::makeBmp({.width = width,
+                        .height = height,
+                        .bitCount = bitCount,
+                        .compression = compression,
+                        .colours = std::vector<std::uint32_t>(tableEntries),
+                        .rows = std::vector<std::uint8_t>(pixelBytes)});
 }
 
 struct Claim {
@@ -95,7 +70,13 @@ const Claim kClaims[] = {
     {"rle4_32768_square", claimingBmp(32768, 32768, 4, BI_RLE4, 64), "too large"},
     {"rgb32_32767_square", claimingBmp(32767, 32767, 32, BI_RGB, 4096), "cut short"},
     {"rgb8_1_by_2147483647", claimingBmp(1, 0x7FFFFFFF, 8, BI_RGB, 64), "too large"},
-    {"core_65535_square", claimingCoreBmp(65535, 65535), "too large"},
+    // The same claim in a 12-byte core header, which holds 16-bit sides.
+    {"core_65535_square",
+     test::makeBmp({.headerSize = 12,
+                    .width = 65535,
+                    .height = 65535,
+                    .rows = std::vector<std::uint8_t>(64)}),
+     "too large"},
 };
 
 class HugeClaims : public testing::TestWithParam<Claim> {};
@@ -125,25 +106,17 @@ TEST_P(HugeClaims, AreAddedButRefusedWhenDecodedWithoutAllocatingForTheClaim) {
   const std::string expected = "Could not decode picture big.bmp: " + GetParam().reason;
 
   const std::string result = inBoundedChild([&] {
-    std::string messages;
-    try {
-      // Adding looks only at the header's size field, as the list accepts such a file.
-      const Bitmap bitmap = Bitmap::loadFromFile(dir.path(), "big.bmp");
+    // Adding looks only at the header's size field, as the list accepts such a file.
+    const std::string decoding = test::errorFrom([&] {
       DeviceBitmap frame;
-      bitmap.decodeInto(frame);
-      messages += "decoded";
-    } catch (const Error& e) {
-      messages += e.what();
-    }
-    try {
+      Bitmap::loadFromFile(dir.path(), "big.bmp").decodeInto(frame);
+    });
+    const std::string creating = test::errorFrom([&] {
       EntryList list;
       list.append("big.bmp", Bitmap::loadFromFile(dir.path(), "big.bmp"));
       createVideo(list, out / "clip.avi", {});
-      messages += ";created";
-    } catch (const Error& e) {
-      messages += std::string(";") + e.what();
-    }
-    return messages;
+    });
+    return decoding + ";" + creating;
   });
   const auto bar = result.rfind('|');
   ASSERT_NE(bar, std::string::npos) << result;
@@ -152,10 +125,10 @@ TEST_P(HugeClaims, AreAddedButRefusedWhenDecodedWithoutAllocatingForTheClaim) {
   EXPECT_LT(std::stoi(result.substr(bar + 1)), 512) << "MiB at peak";
   EXPECT_TRUE(test::filesIn(out.path()).empty());
 
-  const test::ToolResult cli = test::runTool("cd " + test::shellQuote(dir.path().string()) + " && " +
-                                             test::shellQuote(QUINTOREL_CLI) + " -o clip.avi big.bmp 2>&1");
+  const test::CliRun cli = test::runCli({"-o", "clip.avi", "big.bmp"}, dir.path());
   EXPECT_EQ(cli.status, 1);
-  EXPECT_EQ(cli.output, expected + ".\n");
+  EXPECT_EQ(cli.err, expected + ".\n");
+  EXPECT_TRUE(cli.out.empty()) << cli.out;
   EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"big.bmp"});
 }
 

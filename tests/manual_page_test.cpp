@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/outside_tool.h"
+#include "tests/support/cli_run.h"
 
 namespace quintorel {
 namespace {
@@ -89,9 +89,9 @@ Usage readManualPage(const std::filesystem::path& page) {
 class QuintorelCliManualPage : public testing::Test {
  protected:
   void SetUp() override {
-    const test::ToolResult help = test::runTool(test::shellQuote(QUINTOREL_CLI) + " --help");
+    const test::CliRun help = test::runCli({"--help"});
     ASSERT_EQ(help.status, 0);
-    help_ = readHelp(help.output);
+    help_ = readHelp(help.out);
     page_ = readManualPage(std::filesystem::path(QUINTOREL_SOURCE_DIR) / "man" / "quintorel-cli.1");
   }
 

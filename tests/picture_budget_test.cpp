@@ -62,12 +62,8 @@ TEST_F(LoadingWithinABudget, TheShareComesBackWithTheLastCopy) {
 
 TEST_F(LoadingWithinABudget, ARefusedFileTakesNothing) {
   budget = std::make_shared<MemoryBudget>(kMiB);
-  // "BM", then an info header that claims 64 bytes.
-  std::vector<std::uint8_t> bytes(14 + 64, 0);
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  bytes[14] = 64;
-  test::writeFile(dir / "odd.bmp", bytes);
+  // An info header of 64 bytes, which no picture this program reads has.
+  test::writeFile(dir / "odd.bmp", test::makeBmp({.headerSize = 64}));
   EXPECT_ERROR(load("odd.bmp"), std::string(messages::kInvalidBitmap));
   EXPECT_EQ(budget->available(), kMiB);
 }

@@ -3,26 +3,22 @@
 #include <QApplication>
 #include <QTest>
 #include <QThread>
-#include <stdexcept>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/background_work.h"
 #include "platform/error.h"
+#include "tests/support/expect_error.h"
 
 using quintorel::BackgroundWork;
 using quintorel::Error;
 
 namespace {
 
-// What run() threw, as its message, or "" when it returned.
+// The message of the Error that run() passed on, or "(no error)" when it returned.
 std::string failureOf(BackgroundWork& work, const std::function<void()>& body) {
-  try {
-    work.run(body);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return {};
+  return quintorel::test::errorFrom([&] { work.run(body); });
 }
 
 }  // namespace
@@ -55,13 +51,10 @@ class BackgroundWorkTest : public QObject {
     std::string caught;
     QCOMPARE(failureOf(work,
                        [&] {
-                         try {
-                           work.callOnUiThread([] { throw Error("refused"); });
-                         } catch (const Error& e) {
-                           caught = e.what();
-                         }
+                         caught = quintorel::test::errorFrom(
+                             [&] { work.callOnUiThread([] { throw Error("refused"); }); });
                        }),
-             std::string());
+             std::string("(no error)"));
     QCOMPARE(caught, std::string("refused"));
   }
 

@@ -12,9 +12,9 @@
 #include "app/about1.h"
 #include "app/application_setup.h"
 #include "app/tform1.h"
-#include "platform/file_ops.h"
 #include "tests/app/support/window_test.h"
 #include "tests/support/bmp_fixture.h"
+#include "tests/support/fake_file_ops.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,19 +37,6 @@ QMap<QString, QString> probe(const fs::path& clip) {
     fields.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
   return fields;
 }
-
-// Every write to the clip fails, as on a full disk.
-class FullDisk : public quintorel::FileOps {
- public:
-  ssize_t write(int, const void*, std::size_t) override {
-    errno = ENOSPC;
-    return -1;
-  }
-  ssize_t pwrite(int, const void*, std::size_t, off_t) override {
-    errno = ENOSPC;
-    return -1;
-  }
-};
 
 bool isEmptyDirectory(const fs::path& directory) { return fs::is_empty(directory); }
 
@@ -192,7 +179,9 @@ class CreateClipTest : public QObject {
   void failedWriteShowsCouldNotAddFrame() {
     // Frames larger than the writer's buffer, so the first frames reach the disk at once.
     addFrames(4, 200, 150);
-    FullDisk disk;
+    // Every write to the clip fails, as on a full disk.
+    quintorel::test::FakeFileOps disk;
+    disk.fault = {quintorel::test::FileCall::Write, 1, ENOSPC, true};
     Form1->creationSettings().file.ops = &disk;
     ErrorBoxRecorder boxes;
     create();

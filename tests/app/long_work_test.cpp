@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,10 +16,10 @@
 #include "app/progress_box.h"
 #include "app/tform1.h"
 #include "composition/picture_memory_budget.h"
-#include "platform/file_ops.h"
 #include "tests/app/support/window_test.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/clip_probe.h"
+#include "tests/support/fake_file_ops.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,15 +55,16 @@ ProgressBox* shownProgressBox() {
 
 // Holds the creation at the opening of its file until the progress box has shown, so that
 // the box is there to be seen and pressed while the work is still running.
-class OpenGate final : public quintorel::FileOps {
- public:
-  int open(const char* path, int flags, mode_t mode) override {
-    for (int waited = 0; !released && waited < 10000; ++waited) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return FileOps::open(path, flags, mode);
+struct OpenGate {
+  OpenGate() {
+    ops.beforeOpen = [this] {
+      for (int waited = 0; !released && waited < 10000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
   }
   std::atomic<bool> released = false;
+  quintorel::test::FakeFileOps ops;
 };
 
 // Watches for the progress box while work runs, as a user watching the screen would, and
@@ -176,7 +179,7 @@ class LongWorkTest : public QObject {
     QCOMPARE(frameCountPanel(), QString::fromUtf8("フレーム数40"));
     {
       OpenGate gate;
-      Form1->creationSettings().file.ops = &gate;
+      Form1->creationSettings().file.ops = &gate.ops;
       BoxWatcher watcher({}, &gate);
       create();
       QVERIFY(watcher.seen);
@@ -209,7 +212,7 @@ class LongWorkTest : public QObject {
     addAll();
     ErrorBoxRecorder boxes;
     OpenGate gate;
-    Form1->creationSettings().file.ops = &gate;
+    Form1->creationSettings().file.ops = &gate.ops;
     BoxWatcher watcher([](const ProgressBox&) { return true; }, &gate);
     create();
     QVERIFY(watcher.pressedAt >= 0);

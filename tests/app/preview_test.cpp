@@ -4,11 +4,13 @@
 #include <QSet>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "app/application_setup.h"
 #include "app/preview_box.h"
 #include "platform/bitmap.h"
 #include "tests/app/support/window_test.h"
+#include "tests/support/bmp_fixture.h"
 #include "tests/support/temp_dir.h"
 
 using quintorel::Bitmap;
@@ -100,15 +102,10 @@ class PreviewTest : public QObject {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("zero-length file") << QByteArray();
     // Passes the checks of adding (BM, a 40-byte header) but holds no pixels.
-    QByteArray cutShort(14 + 40, '\0');
-    cutShort[0] = 'B';
-    cutShort[1] = 'M';
-    cutShort[14] = 40;
-    cutShort[18] = 100;  // biWidth
-    cutShort[22] = 100;  // biHeight
-    cutShort[26] = 1;    // biPlanes
-    cutShort[28] = 24;   // biBitCount
-    QTest::newRow("cut short") << cutShort;
+    const std::vector<std::uint8_t> cutShort =
+        quintorel::test::makeBmp({.width = 100, .height = 100});
+    QTest::newRow("cut short") << QByteArray(reinterpret_cast<const char*>(cutShort.data()),
+                                             static_cast<qsizetype>(cutShort.size()));
   }
   void nothingDrawnForAnEmptyOrBrokenPicture() {
     QFETCH(QByteArray, content);

@@ -46,7 +46,7 @@ std::vector<std::uint8_t> clipFrame(int width, int height, int index) {
   return frame;
 }
 
-AviStreamInfo clipStreamInfo(const ClipSpec& clip) {
+AviStreamInfo clipStreamInfo(const ClipShape& clip) {
   AviStreamInfo info;
   info.fccType = streamtypeVIDEO;
   info.fccHandler = 0;
@@ -57,7 +57,7 @@ AviStreamInfo clipStreamInfo(const ClipSpec& clip) {
   return info;
 }
 
-void writeClip(const std::filesystem::path& path, const ClipSpec& clip, FileOps* ops) {
+void writeClip(const std::filesystem::path& path, const ClipShape& clip, FileOps* ops) {
   AviFileOptions options;
   options.riffLimit = clip.riffLimit;
   options.ops = ops;

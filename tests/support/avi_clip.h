@@ -13,7 +13,8 @@
 
 namespace quintorel::test {
 
-struct ClipSpec {
+// A clip's picture size, length, rate and RIFF limit.
+struct ClipShape {
   std::string name;  // names the case in a table
   int width = 0;
   int height = 0;
@@ -32,8 +33,8 @@ std::vector<std::uint8_t> clipFormat(int width, int height);
 std::vector<std::uint8_t> clipFrame(int width, int height, int index);
 // The stream description a creation gives: vids, handler 0, scale 1, the rate, the image
 // size as suggested buffer and the frame rectangle.
-AviStreamInfo clipStreamInfo(const ClipSpec& clip);
+AviStreamInfo clipStreamInfo(const ClipShape& clip);
 // Writes the clip to `path`, every frame a key frame.
-void writeClip(const std::filesystem::path& path, const ClipSpec& clip, FileOps* ops = nullptr);
+void writeClip(const std::filesystem::path& path, const ClipShape& clip, FileOps* ops = nullptr);
 
 }  // namespace quintorel::test

@@ -1,0 +1,20 @@
+// quintorel-cli run as a user runs it, for the tests of what it prints and what it writes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quintorel::test {
+
+struct CliRun {
+  int status = -1;  // the exit status, or -1 when it could not run
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs quintorel-cli with `args`, each passed as it is, bytes and all, in `cwd`, or in the
+// test's current directory when `cwd` is empty.
+CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
+
+}  // namespace quintorel::test
