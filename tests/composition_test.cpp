@@ -15,18 +15,14 @@
 #include "platform/messages.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/composition_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintorel {
 namespace {
 
+using test::names;
 using test::TempDir;
-
-struct RecordingStatus final : StatusText {
-  std::string text = kInitialFrameCountText;
-  int writes = 0;
-  void setText(const std::string& t) override { text = t, ++writes; }
-};
 
 struct RecordingPreview final : Preview {
   Bitmap picture;
@@ -34,12 +30,6 @@ struct RecordingPreview final : Preview {
   void setPicture(const Bitmap& p) override { picture = p; }
   void setStretch(bool s) override { stretch = s; }
 };
-
-std::vector<std::string> names(const CompositionList& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.count(); ++i) out.push_back(list.text(i));
-  return out;
-}
 
 TEST(FrameCountText, IsTheWordAndTheCountWithoutSpaceOrColon) {
   EXPECT_EQ(frameCountText(0), "フレーム数0");
@@ -96,7 +86,7 @@ class AddAll : public testing::Test {
   }
   TempDir dir;
   EntryList list;
-  RecordingStatus status;
+  test::RecordingStatus status;
 };
 
 TEST_F(AddAll, AppendsEveryListedFileInListOrderAndCounts) {
@@ -148,7 +138,7 @@ TEST(AddAllFailure, StopsAtTheFirstBadFileKeepingWhatCameBeforeAndTheOldCount) {
   test::writeFile(dir / "b.txt", std::string("plain text, not a picture at all"));
   test::writeSolidBmp(dir / "c.bmp", 2, 2, 0);
   EntryList list;
-  RecordingStatus status;
+  test::RecordingStatus status;
   EXPECT_ERROR(addAll(DirectoryFileList(dir.path()), list, status), std::string(messages::kInvalidBitmap));
   EXPECT_EQ(names(list), std::vector<std::string>{"a.bmp"});
   EXPECT_EQ(status.text, "フレーム数　：");
@@ -164,7 +154,7 @@ TEST(AddAllFailure, AFileThatVanishedSinceListingIsNamedBare) {
   const DirectoryFileList files(dir.path());
   std::filesystem::remove(dir / "a.bmp");
   EntryList list;
-  RecordingStatus status;
+  test::RecordingStatus status;
   EXPECT_ERROR(addAll(files, list, status), messages::cannotOpenFile("a.bmp"));
   EXPECT_EQ(list.count(), 0);
 }
@@ -173,7 +163,7 @@ TEST(AddAllFailure, AListThatRefusesAnItemStopsWithItsMessage) {
   TempDir dir;
   for (const char* name : {"a.bmp", "b.bmp"}) test::writeSolidBmp(dir / name, 2, 2, 0);
   EntryList list(1);
-  RecordingStatus status;
+  test::RecordingStatus status;
   EXPECT_ERROR(addAll(DirectoryFileList(dir.path()), list, status), std::string(messages::kCannotInsertLine));
   EXPECT_EQ(names(list), std::vector<std::string>{"a.bmp"});
 }
@@ -184,7 +174,7 @@ TEST(AddOne, AppendsTheCurrentFileEachTimeAndAZeroLengthFileAsAnEmptyPicture) {
   test::writeSolidBmp(dir / "x.bmp", 2, 2, 0);
   DirectoryFileList files(dir.path());
   EntryList list;
-  RecordingStatus status;
+  test::RecordingStatus status;
   files.setItemIndex(1);
   addOne(files, list, status);
   addOne(files, list, status);
@@ -199,7 +189,7 @@ TEST(AddOne, WithoutACurrentItemIsTheListIndexError) {
   TempDir dir;
   test::writeSolidBmp(dir / "x.bmp", 2, 2, 0);
   EntryList list;
-  RecordingStatus status;
+  test::RecordingStatus status;
   EXPECT_ERROR(addOne(DirectoryFileList(dir.path()), list, status), std::string(messages::kListIndex));
   EXPECT_EQ(list.count(), 0);
   EXPECT_EQ(status.writes, 0);
@@ -216,7 +206,7 @@ class FiveEntries : public testing::Test {
   }
   TempDir dir;
   EntryList list;
-  RecordingStatus status;
+  test::RecordingStatus status;
   RecordingPreview preview;
 };
 

@@ -14,6 +14,7 @@
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/clip_probe.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/fake_file_ops.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 #include "video/create_video.h"
@@ -281,27 +282,12 @@ TEST_F(CreateVideo, AFileThatCannotBeCreatedIsAnErrorNamingItAndTheReason) {
   EXPECT_TRUE(test::filesIn(out.path()).empty());
 }
 
-// Fails every write to a file once `remaining` writes have gone through.
-class FailingWrites final : public FileOps {
- public:
-  explicit FailingWrites(int remaining) : remaining_(remaining) {}
-  ssize_t write(int fd, const void* data, std::size_t size) override {
-    if (remaining_-- <= 0) return errno = ENOSPC, -1;
-    return FileOps::write(fd, data, size);
-  }
-  ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override {
-    if (remaining_-- <= 0) return errno = ENOSPC, -1;
-    return FileOps::pwrite(fd, data, size, offset);
-  }
-
- private:
-  int remaining_;
-};
-
 TEST_F(CreateVideo, AFullDiskWhileWritingFramesIsCouldNotAddFrameAndLosesNothing) {
   test::writeFile(clip(), std::string("an older clip"));
   for (int i = 0; i < 12; ++i) addSolid("f" + std::to_string(i) + ".bmp", 320, 240);
-  FailingWrites fullDisk(8);
+  // Eight writes go through, then the disk is full.
+  test::FakeFileOps fullDisk;
+  fullDisk.fault = {test::FileCall::Write, 9, ENOSPC, true};
   CreationSettings settings;
   settings.file.ops = &fullDisk;
   EXPECT_ERROR(createVideo(list, clip(), settings), std::string(messages::kCouldNotAddFrame));

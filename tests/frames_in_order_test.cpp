@@ -1,17 +1,17 @@
 // Frames made on several threads and handed on in order: the order, the failures, and that no
 // worker outlives the call.
-#include "video/frames_in_order.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <set>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/expect_error.h"
+#include "video/frames_in_order.h"
 
 namespace quintorel {
 namespace {
@@ -71,28 +71,23 @@ TEST(FramesInOrder, AFailureComesOutInItsFramesTurnAndStopsTheWorkers) {
       SCOPED_TRACE("workers " + std::to_string(workers) + ", failing " + std::to_string(failing));
       std::vector<Worker> states(workers);
       std::vector<int> handed;
-      try {
-        forFramesInOrder<Slot>(
-            40, std::span<Worker>(states),
-            [&](int i, Worker&, Slot& slot) {
-              if (i == failing) throw std::runtime_error("frame " + std::to_string(i));
-              slot.frame = i;
-            },
-            [&](int i, const Slot&) { handed.push_back(i); });
-        ADD_FAILURE() << "no failure came out";
-      } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "frame " + std::to_string(failing));
-      }
+      EXPECT_ERROR(forFramesInOrder<Slot>(
+                       40, std::span<Worker>(states),
+                       [&](int i, Worker&, Slot& slot) {
+                         if (i == failing) throw Error("frame " + std::to_string(i));
+                         slot.frame = i;
+                       },
+                       [&](int i, const Slot&) { handed.push_back(i); }),
+                   "frame " + std::to_string(failing));
       EXPECT_EQ(handed.size(), static_cast<std::size_t>(failing));
 
       std::atomic<int> made = 0;
-      EXPECT_THROW(forFramesInOrder<Slot>(
-                       1000, std::span<Worker>(states),
-                       [&](int, Worker&, Slot&) { ++made; },
+      EXPECT_ERROR(forFramesInOrder<Slot>(
+                       1000, std::span<Worker>(states), [&](int, Worker&, Slot&) { ++made; },
                        [&](int i, const Slot&) {
-                         if (i == failing) throw std::runtime_error("handing");
+                         if (i == failing) throw Error("handing");
                        }),
-                   std::runtime_error);
+                   "handing");
       // Each worker runs at most two frames ahead of the one that failed in handing.
       EXPECT_LE(made.load(), failing + 1 + 2 * static_cast<int>(workers));
     }

@@ -25,6 +25,7 @@
 #include "tests/support/clip_probe.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/composition_checks.h"
 #include "tests/support/temp_dir.h"
 #include "video/create_video.h"
 
@@ -34,12 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::CliRun;
 using test::runCli;
+using test::names;
 using test::TempDir;
-
-struct NoStatus final : StatusText {
-  std::string text;
-  void setText(const std::string& t) override { text = t; }
-};
 
 // Runs `body` as someone whom the permissions bind. Root reads and writes whatever the
 // permissions say, so as root `body` runs in a child process switched to the user nobody,
@@ -52,12 +49,6 @@ std::string asUnprivileged(const fs::path& dir, const std::function<std::string(
       return std::string("could not switch to nobody");
     return body();
   });
-}
-
-std::vector<std::string> names(const CompositionList& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.count(); ++i) out.push_back(list.text(i));
-  return out;
 }
 
 // Names as a directory may hold them: bytes that are no UTF-8, Shift_JIS as the system the
@@ -91,7 +82,7 @@ TEST_P(OddNames, AreListedAddedWrittenAndNamedInMessagesByteForByte) {
   ASSERT_EQ(files.count(), 1);
   EXPECT_EQ(files.text(0), name);
   EntryList list;
-  NoStatus status;
+  test::RecordingStatus status;
   addAll(files, list, status);
   EXPECT_EQ(names(list), std::vector<std::string>{name});
   EXPECT_EQ(status.text, "フレーム数1");
@@ -146,7 +137,7 @@ TEST_P(UnopenableNames, AreTheOpenErrorAndAddNothing) {
   test::writeSolidBmp(dir / "first.bmp", 2, 2, 0);
   GetParam().make(dir / "x.bmp");
   EntryList list;
-  NoStatus status;
+  test::RecordingStatus status;
   // As a double-click in a file list showing it adds it.
   addOne(NameSnapshot(dir.path(), {"first.bmp"}, 0), list, status);
   EXPECT_ERROR(addOne(NameSnapshot(dir.path(), {"x.bmp"}, 0), list, status),
@@ -172,7 +163,7 @@ TEST(Permissions, AnUnreadableFileIsTheOpenError) {
   fs::permissions(dir / "secret.bmp", fs::perms::none);
   const std::string core = asUnprivileged(dir.path(), [&] {
     EntryList list;
-    NoStatus status;
+    test::RecordingStatus status;
     return test::errorFrom([&] { addPaths({dir / "secret.bmp"}, list, status); });
   });
   EXPECT_EQ(core, messages::cannotOpenFile("secret.bmp"));
@@ -310,7 +301,7 @@ TEST_P(ChangedAfterListing, AddsWhatIsThereWhenAdding) {
   const DirectoryFileList files(dir.path());
   GetParam().change(dir / "b.bmp");
   EntryList list;
-  NoStatus status;
+  test::RecordingStatus status;
   if (GetParam().message.empty()) {
     addAll(files, list, status);
     EXPECT_EQ(names(list), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
@@ -329,7 +320,7 @@ TEST(ChangedAfterAdding, TheClipIsMadeFromWhatWasReadEvenWhenTheFilesAreGone) {
   test::writeSolidBmp(dir / "a.bmp", 4, 4, 0xFFFFFF);
   test::writeSolidBmp(dir / "b.bmp", 4, 4, 0x000000);
   EntryList list;
-  NoStatus status;
+  test::RecordingStatus status;
   addAll(DirectoryFileList(dir.path()), list, status);
   test::writeSolidBmp(dir / "a.bmp", 9, 9, 0x000000);
   fs::remove(dir / "b.bmp");

@@ -20,6 +20,7 @@
 #include "tests/support/clip_probe.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/composition_checks.h"
 #include "tests/support/temp_dir.h"
 #include "video/create_video.h"
 
@@ -135,11 +136,6 @@ TEST_P(HugeClaims, AreAddedButRefusedWhenDecodedWithoutAllocatingForTheClaim) {
 INSTANTIATE_TEST_SUITE_P(Cases, HugeClaims, testing::ValuesIn(kClaims),
                          [](const auto& info) { return std::string(info.param.label); });
 
-struct CountingStatus final : StatusText {
-  std::string text;
-  void setText(const std::string& t) override { text = t; }
-};
-
 TEST(TenThousandEntries, AreAddedCountedAndWrittenInOrder) {
   constexpr int kEntries = 10000;
   TempDir dir, out;
@@ -155,7 +151,7 @@ TEST(TenThousandEntries, AreAddedCountedAndWrittenInOrder) {
   }
 
   EntryList list;
-  CountingStatus status;
+  test::RecordingStatus status;
   addAll(DirectoryFileList(dir.path()), list, status);
   EXPECT_EQ(list.count(), kEntries);
   EXPECT_EQ(status.text, "フレーム数10000");

@@ -1,22 +1,18 @@
 // The create button SpeedButton3: the save dialog, the rate read from SpinEdit1 as typed,
 // the errors of a creation in the error box, and clips that ffprobe reads back.
 #include <QFileDialog>
-#include <QMap>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
 #include <filesystem>
-#include <memory>
 #include <optional>
 
-#include "app/about1.h"
-#include "app/application_setup.h"
 #include "app/tform1.h"
 #include "tests/app/support/window_test.h"
 #include "tests/support/bmp_fixture.h"
+#include "tests/support/clip_probe.h"
 #include "tests/support/fake_file_ops.h"
 #include "tests/support/outside_tool.h"
-#include "tests/support/temp_dir.h"
 
 using quintorel::Form1;
 using quintorel::test::ErrorBoxRecorder;
@@ -24,19 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The first video stream as ffprobe reads it, frames counted by decoding them.
-QMap<QString, QString> probe(const fs::path& clip) {
-  const quintorel::test::ToolResult result = quintorel::test::runTool(
-      "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-      "stream=codec_type,codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames "
-      "-of default=noprint_wrappers=1 " +
-      quintorel::test::shellQuote(clip.string()));
-  QMap<QString, QString> fields;
-  if (result.status != 0) return fields;
-  for (const QString& line : QString::fromStdString(result.output).split(u'\n', Qt::SkipEmptyParts))
-    fields.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
-  return fields;
+// ffprobe's view of the clip's video stream, in the table's terms: codec, pixel format, size,
+// frames counted by decoding them, rate.
+QStringList probe(const fs::path& clip) {
+  const quintorel::test::ProbedStream s = quintorel::test::probeStream(clip);
+  return {QString::fromStdString(s.codec), QString::fromStdString(s.pixelFormat),
+          QString::number(s.width), QString::number(s.height), QString::number(s.frames),
+          QString::fromStdString(s.frameRate)};
 }
+
+int framesIn(const fs::path& clip) { return quintorel::test::probeStream(clip).frames; }
 
 bool isEmptyDirectory(const fs::path& directory) { return fs::is_empty(directory); }
 
@@ -46,23 +39,18 @@ class CreateClipTest : public QObject {
   Q_OBJECT
 
  private:
-  fs::path startDirectory_;
-  std::unique_ptr<quintorel::test::TempDir> dir_;
+  quintorel::test::WindowFixture fixture_;
   fs::path frames_, out_;
   QStringList dialogStarts_;             // where each run of the dialog started
   std::optional<QString> dialogAnswer_;  // what the injected dialog returns
 
   void open(const fs::path& directory) {
-    fs::current_path(directory);
-    Form1 = new quintorel::TForm1;
-    quintorel::AboutBox = new quintorel::TAboutBox(Form1);
+    quintorel::test::openWindows(directory);
     Form1->SaveAVIDialog.setRunner(
         [this](QWidget*, const QString& fileName, const QString& directory) {
           dialogStarts_ << (fileName.isEmpty() ? "in " + directory : fileName);
           return dialogAnswer_;
         });
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
   }
 
   // `count` frames of `width` x `height` in the frame directory, added with the add button.
@@ -82,28 +70,22 @@ class CreateClipTest : public QObject {
 
  private slots:
   void initTestCase() {
-    quintorel::test::dropPlatformNoise();
-    quintorel::setUpApplication(*qApp);
-    startDirectory_ = fs::current_path();
+    fixture_.initTestCase();
     QVERIFY2(quintorel::test::haveTool("ffprobe"),
              "ffprobe is needed; scripts/setup.sh installs it");
   }
 
   void init() {
-    dir_ = std::make_unique<quintorel::test::TempDir>();
-    frames_ = dir_->path() / "frames";
-    out_ = dir_->path() / "out";
+    fixture_.init();
+    frames_ = fixture_.dir() / "frames";
+    out_ = fixture_.dir() / "out";
     fs::create_directories(frames_);
     fs::create_directories(out_);
     dialogStarts_.clear();
     dialogAnswer_ = outPath("clip.avi");
   }
 
-  void cleanup() {
-    quintorel::test::destroyWindows();
-    fs::current_path(startDirectory_);
-    dir_.reset();
-  }
+  void cleanup() { fixture_.cleanup(); }
 
   void cancelTouchesNothing() {
     addFrames(3, 8, 8);
@@ -151,14 +133,7 @@ class CreateClipTest : public QObject {
     ErrorBoxRecorder boxes;
     create();
     QVERIFY(boxes.texts.isEmpty());
-    const QMap<QString, QString> stream = probe(out_ / "clip.avi");
-    QCOMPARE(stream.value("codec_type"), QString("video"));
-    QCOMPARE(stream.value("codec_name"), QString("rawvideo"));
-    QCOMPARE(stream.value("pix_fmt"), QString("pal8"));
-    QCOMPARE(stream.value("width"), QString("64"));
-    QCOMPARE(stream.value("height"), QString("48"));
-    QCOMPARE(stream.value("nb_read_frames"), QString("3"));
-    QCOMPARE(stream.value("r_frame_rate"), rate);
+    QCOMPARE(probe(out_ / "clip.avi"), (QStringList{"rawvideo", "pal8", "64", "48", "3", rate}));
   }
 
   void secondCreationStartsWithTheFirstPathAndReplacesTheClip() {
@@ -166,14 +141,14 @@ class CreateClipTest : public QObject {
     // The first dialog of the run starts in the folder the browser shows at that moment.
     Form1->DirectoryListBox1->setDirectory(out_);
     create();
-    QCOMPARE(probe(out_ / "clip.avi").value("nb_read_frames"), QString("3"));
+    QCOMPARE(framesIn(out_ / "clip.avi"), 3);
     QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);  // nothing selected: no change
     quintorel::test::clickItem(Form1->BitmapListBox, 0);
     QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);
     create();
     QCOMPARE(dialogStarts_,
              (QStringList{"in " + QString::fromStdString(out_.string()), outPath("clip.avi")}));
-    QCOMPARE(probe(out_ / "clip.avi").value("nb_read_frames"), QString("2"));
+    QCOMPARE(framesIn(out_ / "clip.avi"), 2);
   }
 
   void failedWriteShowsCouldNotAddFrame() {
@@ -242,13 +217,8 @@ class CreateClipTest : public QObject {
     QCOMPARE(Form1->BitmapListBox->count(), 12);
     create();
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
-    const QMap<QString, QString> stream = probe(out_ / "samples.avi");
-    QCOMPARE(stream.value("codec_name"), QString("rawvideo"));
-    QCOMPARE(stream.value("pix_fmt"), QString("pal8"));
-    QCOMPARE(stream.value("width"), QString("96"));
-    QCOMPARE(stream.value("height"), QString("72"));
-    QCOMPARE(stream.value("nb_read_frames"), QString("12"));
-    QCOMPARE(stream.value("r_frame_rate"), QString("10/1"));
+    QCOMPARE(probe(out_ / "samples.avi"),
+             (QStringList{"rawvideo", "pal8", "96", "72", "12", "10/1"}));
   }
 };
 
