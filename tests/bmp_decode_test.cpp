@@ -277,6 +277,18 @@ constexpr std::uint32_t c0 = 0x102030, c1 = 0xFF0000, c2 = 0x00FF00, c3 = 0x0000
                         c5 = 0x00FFFF;
 const Pixels kTable{c0, c1, c2, c3, c4, c5};
 
+// A run-length encoded picture whose codes pick from kTable.
+BmpFields rle8(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> codes) {
+  return {.width = width, .height = height, .bitCount = 8, .compression = BI_RLE8,
+          .coloursUsed = 6, .colours = kTable, .rows = std::move(codes)};
+}
+BmpFields rle4(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> codes) {
+  BmpFields fields = rle8(width, height, std::move(codes));
+  fields.bitCount = 4;
+  fields.compression = BI_RLE4;
+  return fields;
+}
+
 struct BuiltCase {
   const char* name;
   BmpFields fields;
@@ -375,83 +387,47 @@ const BuiltCase kBuiltCases[] = {
      {0x030201},
      false},
     {"rle8_runs_absolute_runs_padding_end_of_line",
-     {.width = 5,
-      .height = 2,
-      .bitCount = 8,
-      .compression = BI_RLE8,
-      .coloursUsed = 6,
-      .colours = kTable,
-      .rows = {2, 1,              // bottom row: 2 x entry 1
+     rle8(5, 2, {2, 1,              // bottom row: 2 x entry 1
                0, 3, 2, 3, 4, 0,  // absolute 2 3 4, padded to even
                0, 0,              // end of line
                0, 4, 1, 2, 3, 4,  // absolute 1 2 3 4
                1, 5,              // 1 x entry 5
-               0, 1}},
+               0, 1}),
      {c1, c2, c3, c4, c5, c1, c1, c2, c3, c4},
      true},
     {"rle8_delta_and_early_end_leave_entry_0",
-     {.width = 4,
-      .height = 3,
-      .bitCount = 8,
-      .compression = BI_RLE8,
-      .coloursUsed = 6,
-      .colours = kTable,
-      .rows = {0, 2, 1, 1,  // delta right 1, up 1
+     rle8(4, 3, {0, 2, 1, 1,  // delta right 1, up 1
                2, 3,        // 2 x entry 3
-               0, 1}},
+               0, 1}),
      {c0, c0, c0, c0, c0, c3, c3, c0, c0, c0, c0, c0},
      true},
     {"rle8_runs_past_the_row_end_are_clipped",
-     {.width = 3,
-      .height = 2,
-      .bitCount = 8,
-      .compression = BI_RLE8,
-      .coloursUsed = 6,
-      .colours = kTable,
-      .rows = {5, 1,              // bottom row: 5 x entry 1 on a row of 3
+     rle8(3, 2, {5, 1,              // bottom row: 5 x entry 1 on a row of 3
                1, 2,              // nothing left of the row
                0, 0,              // end of line
                0, 4, 2, 3, 2, 3,  // absolute 2 3 2 3, one too many
-               0, 1}},
+               0, 1}),
      {c2, c3, c2, c1, c1, c1},
      true},
     {"rle8_delta_past_the_top_ends_the_picture",
-     {.width = 2,
-      .height = 2,
-      .bitCount = 8,
-      .compression = BI_RLE8,
-      .coloursUsed = 6,
-      .colours = kTable,
-      .rows = {2, 1,        // bottom row: 2 x entry 1
+     rle8(2, 2, {2, 1,        // bottom row: 2 x entry 1
                0, 2, 0, 5,  // delta up 5, past the top
-               2, 2}},
+               2, 2}),
      {c0, c0, c1, c1},
      true},
     {"rle8_without_end_of_bitmap_after_the_last_row",
-     {.width = 2,
-      .height = 2,
-      .bitCount = 8,
-      .compression = BI_RLE8,
-      .coloursUsed = 6,
-      .colours = kTable,
-      .rows = {2, 1,  // bottom row: 2 x entry 1
+     rle8(2, 2, {2, 1,  // bottom row: 2 x entry 1
                0, 0,  // end of line
-               2, 2}},
+               2, 2}),
      {c2, c2, c1, c1},
      true},
     {"rle4_nibbles_alternate_absolute_runs_padded",
-     {.width = 6,
-      .height = 2,
-      .bitCount = 4,
-      .compression = BI_RLE4,
-      .coloursUsed = 6,
-      .colours = kTable,
-      .rows = {0, 5, 0x12, 0x34, 0x50, 0,  // bottom row: absolute 1 2 3 4 5, padded to even
+     rle4(6, 2, {0, 5, 0x12, 0x34, 0x50, 0,  // bottom row: absolute 1 2 3 4 5, padded to even
                1, 0x40,                    // 1 x entry 4
                0, 0,                       // end of line
                3, 0x12,                    // 3 x entries 1 and 2 in turn
                0, 3, 0x34, 0x50,           // absolute 3 4 5
-               0, 1}},
+               0, 1}),
      {c1, c2, c1, c3, c4, c5, c1, c2, c3, c4, c5, c4},
      true},
     // What only the 108- and 124-byte headers hold. Every case above is also decoded behind

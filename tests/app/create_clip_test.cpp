@@ -77,10 +77,8 @@ class CreateClipTest : public QObject {
 
   void init() {
     fixture_.init();
-    frames_ = fixture_.dir() / "frames";
-    out_ = fixture_.dir() / "out";
-    fs::create_directories(frames_);
-    fs::create_directories(out_);
+    frames_ = fixture_.frames();
+    out_ = fixture_.out();
     dialogStarts_.clear();
     dialogAnswer_ = outPath("clip.avi");
   }

@@ -144,10 +144,8 @@ class LongWorkTest : public QObject {
 
   void init() {
     fixture_.init();
-    frames_ = fixture_.dir() / "frames";
-    out_ = fixture_.dir() / "out";
-    fs::create_directories(frames_);
-    fs::create_directories(out_);
+    frames_ = fixture_.frames();
+    out_ = fixture_.out();
   }
 
   void cleanup() {

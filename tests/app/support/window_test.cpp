@@ -54,7 +54,11 @@ void WindowFixture::initTestCase() {
   startDirectory_ = std::filesystem::current_path();
 }
 
-void WindowFixture::init() { dir_ = std::make_unique<TempDir>(); }
+void WindowFixture::init() {
+  dir_ = std::make_unique<TempDir>();
+  std::filesystem::create_directories(frames());
+  std::filesystem::create_directories(out());
+}
 
 void WindowFixture::cleanup() {
   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();

@@ -38,8 +38,11 @@ class WindowFixture {
   void initTestCase();
   void init();
   void cleanup();
-  // The test's directory, current while the test runs.
+  // The test's directory, current while the test runs, and two empty folders in it for the
+  // tests that add frames and write clips.
   const std::filesystem::path& dir() const { return dir_->path(); }
+  std::filesystem::path frames() const { return dir() / "frames"; }
+  std::filesystem::path out() const { return dir() / "out"; }
 
  private:
   std::filesystem::path startDirectory_;
