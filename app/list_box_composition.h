@@ -23,7 +23,6 @@ class ListBoxComposition final : public CompositionList {
   int itemIndex() const override { return box_.itemIndex(); }
 
  private:
-
   ListBox& box_;
   // pictures_[i] belongs to the box's row i; only this adapter adds or takes rows.
   std::vector<Bitmap> pictures_;

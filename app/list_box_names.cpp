@@ -1,7 +1,6 @@
 // The file list's names for the add operations.
 #include "app/list_box_names.h"
 
-
 #include "composition/list_index.h"
 
 namespace quintorel {

@@ -41,7 +41,6 @@ QGroupBox* makeGroupBox(QWidget* parent, const char* caption, const QRect& geome
   return box;
 }
 
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -179,8 +178,7 @@ void TForm1::linkBrowser() {
       DriveComboBox1->showDirectory(DirectoryListBox1->directory());
   });
   guarded([this] { DirectoryListBox1->setDirectory(std::filesystem::current_path()); });
-  SaveAVIDialog.setStartDirectory(
-      [this] { return pathText(DirectoryListBox1->directory()); });
+  SaveAVIDialog.setStartDirectory([this] { return pathText(DirectoryListBox1->directory()); });
 }
 
 void TForm1::connectEvents() {
@@ -262,10 +260,10 @@ void TForm1::filelistbox1DblClick(QObject*) {
 }
 
 void TForm1::BitmapListBoxDragDrop(QObject*, const std::vector<std::filesystem::path>& paths) {
-  addInBackground([this, &paths](CompositionList& list, StatusText& frameCount,
-                                 BackgroundWork& work) {
-    addPaths(paths, list, frameCount, pictureLoading(), &work);
-  });
+  addInBackground(
+      [this, &paths](CompositionList& list, StatusText& frameCount, BackgroundWork& work) {
+        addPaths(paths, list, frameCount, pictureLoading(), &work);
+      });
 }
 
 void TForm1::BitmapListBoxDblClick(QObject*) {

@@ -52,12 +52,14 @@ long peakKib(const std::string& cli, const fs::path& input, const fs::path& outp
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    execl(cli.c_str(), cli.c_str(), "-o", output.c_str(), input.c_str(), static_cast<char*>(nullptr));
+    execl(cli.c_str(), cli.c_str(), "-o", output.c_str(), input.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
   return usage.ru_maxrss;
 }
 
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
     for (const int n : counts) {
       const fs::path pictures = work / "pictures";
       fs::create_directory(pictures);
-      std::ofstream(pictures / "p0000000.bmp", std::ios::binary).write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
+      std::ofstream(pictures / "p0000000.bmp", std::ios::binary)
+          .write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
       // Hard links: N names to read, one file on disk.
       for (int i = 1; i < n; ++i) {
         char name[32];

@@ -25,7 +25,8 @@ constexpr int kDefaultFrames = 14'000;  // 4.0 GiB of samples: past four RIFF pa
 constexpr std::size_t kImageSize = static_cast<std::size_t>(kWidth) * kHeight;
 
 std::vector<std::uint8_t> format() {
-  std::vector<std::uint8_t> block(quintorel::BitmapInfoHeader::kSize + 256 * quintorel::kRgbQuadSize, 0);
+  std::vector<std::uint8_t> block(
+      quintorel::BitmapInfoHeader::kSize + 256 * quintorel::kRgbQuadSize, 0);
   quintorel::BitmapInfoHeader header;
   header.biSize = quintorel::BitmapInfoHeader::kSize;
   header.biWidth = kWidth;
@@ -36,7 +37,8 @@ std::vector<std::uint8_t> format() {
   header.biClrUsed = 256;
   header.writeTo(block);
   for (int i = 0; i < 256; ++i) {
-    std::uint8_t* quad = &block[quintorel::BitmapInfoHeader::kSize + 4 * static_cast<std::size_t>(i)];
+    std::uint8_t* quad =
+        &block[quintorel::BitmapInfoHeader::kSize + 4 * static_cast<std::size_t>(i)];
     quad[0] = quad[1] = quad[2] = static_cast<std::uint8_t>(i);
   }
   return block;
@@ -80,7 +82,8 @@ int main(int argc, char** argv) {
     long peakAfterFirst = 0;
     for (int i = 0; i < frames; ++i) {
       // The frame number in the first row makes every frame different at no cost.
-      for (int b = 0; b < 4; ++b) pixels[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(i >> (8 * b));
+      for (int b = 0; b < 4; ++b)
+        pixels[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(i >> (8 * b));
       file.write(i, pixels, quintorel::AVIIF_KEYFRAME);
       if (i == 0) peakAfterFirst = peakKib();
     }
@@ -92,9 +95,11 @@ int main(int argc, char** argv) {
     std::printf("file     %s\n", target.c_str());
     std::printf("frames   %d\n", frames);
     std::printf("bytes    %.0f (%.2f GiB)\n", bytes, bytes / (1024.0 * 1024 * 1024));
-    std::printf("time     %.2f s (frames %.2f s, finish with fsync %.2f s)\n", total, writing, total - writing);
+    std::printf("time     %.2f s (frames %.2f s, finish with fsync %.2f s)\n", total, writing,
+                total - writing);
     std::printf("rate     %.1f MB/s, %.0f frames/s\n", bytes / total / 1e6, frames / total);
-    std::printf("memory   peak %ld KiB after the first frame, %ld KiB at the end\n", peakAfterFirst, peakKib());
+    std::printf("memory   peak %ld KiB after the first frame, %ld KiB at the end\n", peakAfterFirst,
+                peakKib());
   } catch (const quintorel::Error& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

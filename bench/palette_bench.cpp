@@ -1,8 +1,9 @@
 // Where the time of a creation goes on a directory of BMP frames: adding them as the command
 // line does and creating the clip, the same for pictures loaded whole as the window does, then
-// the colour pass, the palette and the conversion pass on one thread, each in wall and CPU time; and the colour map
-// against an exhaustive nearest-colour search (speed, and PSNR lost, which must stay under
-// 0.3 dB). Usage: palette_bench DIR [CLIP.avi]. Exits 1 when the map loses 0.3 dB or more.
+// the colour pass, the palette and the conversion pass on one thread, each in wall and CPU time;
+// and the colour map against an exhaustive nearest-colour search (speed, and PSNR lost, which must
+// stay under 0.3 dB). Usage: palette_bench DIR [CLIP.avi]. Exits 1 when the map loses 0.3 dB or
+// more.
 #include <time.h>
 
 #include <algorithm>
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path dir = argv[1];
-  const std::filesystem::path clip = argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "palette_bench.avi";
+  const std::filesystem::path clip =
+      argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "palette_bench.avi";
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().extension() == ".bmp") names.push_back(e.path().filename().string());
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
   EntryList list;
   {
     const Phase phase("adding the files on use (command line)");
-    for (const std::string& name : names) list.append(name, Bitmap::loadFromFile(dir, name, Loading::OnUse));
+    for (const std::string& name : names)
+      list.append(name, Bitmap::loadFromFile(dir, name, Loading::OnUse));
     phase.done(std::to_string(names.size()) + " files");
   }
   {
@@ -115,7 +118,8 @@ int main(int argc, char** argv) {
   }
   std::int32_t headerSize = 0, imageSize = 0;
   FrameBufferSizes(frame, headerSize, imageSize, 256);
-  std::vector<std::uint8_t> header(static_cast<std::size_t>(headerSize)), pixels(static_cast<std::size_t>(imageSize));
+  std::vector<std::uint8_t> header(static_cast<std::size_t>(headerSize)),
+      pixels(static_cast<std::size_t>(imageSize));
   {
     const Phase phase("one thread: conversion pass (read, decode, map)");
     ConversionContext context;
@@ -136,18 +140,22 @@ int main(int argc, char** argv) {
     double start = seconds(CLOCK_PROCESS_CPUTIME_ID);
     map.mapRow(frame.pixels.data(), indices.data(), frame.pixels.size());
     mapSeconds += seconds(CLOCK_PROCESS_CPUTIME_ID) - start;
-    for (std::size_t p = 0; p < frame.pixels.size(); ++p) mapSquares += squaredError(palette, indices[p], frame.pixels[p]);
+    for (std::size_t p = 0; p < frame.pixels.size(); ++p)
+      mapSquares += squaredError(palette, indices[p], frame.pixels[p]);
     start = seconds(CLOCK_PROCESS_CPUTIME_ID);
-    for (std::size_t p = 0; p < frame.pixels.size(); ++p) indices[p] = nearestEntry(palette, frame.pixels[p]);
+    for (std::size_t p = 0; p < frame.pixels.size(); ++p)
+      indices[p] = nearestEntry(palette, frame.pixels[p]);
     searchSeconds += seconds(CLOCK_PROCESS_CPUTIME_ID) - start;
-    for (std::size_t p = 0; p < frame.pixels.size(); ++p) searchSquares += squaredError(palette, indices[p], frame.pixels[p]);
+    for (std::size_t p = 0; p < frame.pixels.size(); ++p)
+      searchSquares += squaredError(palette, indices[p], frame.pixels[p]);
     count += static_cast<double>(frame.pixels.size());
   }
   const double loss = psnr(searchSquares, count) - psnr(mapSquares, count);
-  std::printf("\ncolour map: %.2f ns a pixel (the cells filled on the way included), PSNR %.3f dB\n"
-              "exhaustive search: %.2f ns a pixel, PSNR %.3f dB\nloss: %.3f dB (limit 0.3)\n",
-              mapSeconds / count * 1e9, psnr(mapSquares, count), searchSeconds / count * 1e9,
-              psnr(searchSquares, count), loss);
+  std::printf(
+      "\ncolour map: %.2f ns a pixel (the cells filled on the way included), PSNR %.3f dB\n"
+      "exhaustive search: %.2f ns a pixel, PSNR %.3f dB\nloss: %.3f dB (limit 0.3)\n",
+      mapSeconds / count * 1e9, psnr(mapSquares, count), searchSeconds / count * 1e9,
+      psnr(searchSquares, count), loss);
   std::filesystem::remove(clip);
   return loss < 0.3 ? 0 : 1;
 }

@@ -21,17 +21,21 @@ bool parseRate(const std::string& text, std::int32_t& rate) {
 
 std::string usageText() {
   return "usage: quintorel-cli [-r RATE] [--dither] -o OUTPUT INPUT...\n"
-         "Writes the BMP pictures INPUT... (a directory adds all its listed files, sorted by name)\n"
+         "Writes the BMP pictures INPUT... (a directory adds all its listed files, sorted by "
+         "name)\n"
          "as one AVI clip of 8-bit key frames.\n"
          "  -r, --rate RATE      frames per second, 1 to 120 (default 10)\n"
-         "  -o, --output OUTPUT  the AVI file to write (\".avi\" is added to a name without extension)\n"
-         "      --dither         diffuse the colour error instead of mapping to the nearest colour\n"
+         "  -o, --output OUTPUT  the AVI file to write (\".avi\" is added to a name without "
+         "extension)\n"
+         "      --dither         diffuse the colour error instead of mapping to the nearest "
+         "colour\n"
          "  -h, --help           show this text\n"
          "      --version        show the version\n"
          "      --               every later argument is an INPUT, even one beginning with \"-\"\n";
 }
 
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
   CommandLine line;
   bool haveOutput = false;
   bool onlyInputs = false;

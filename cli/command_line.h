@@ -19,7 +19,8 @@ struct CommandLine {
 
 // Reads `args` (without the program name). On a usage error returns nothing and puts the
 // reason in `error`.
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
 
 // The short usage text printed with --help and after a usage error.
 std::string usageText();

@@ -5,7 +5,8 @@
 
 namespace quintorel::cli {
 
-TerminalProgress::TerminalProgress() : start_(std::chrono::steady_clock::now()), lastShown_(start_) {}
+TerminalProgress::TerminalProgress()
+    : start_(std::chrono::steady_clock::now()), lastShown_(start_) {}
 
 void TerminalProgress::advanced(WorkStage stage, int written, int total) {
   if (stage != WorkStage::Writing) return;

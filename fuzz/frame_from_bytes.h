@@ -36,7 +36,8 @@ inline std::string frameFromBytes(std::span<const std::uint8_t> file) {
     return "decoded " + std::to_string(frame.width) + " x " + std::to_string(frame.height) +
            ", stated " + std::to_string(bitmap.width()) + " x " + std::to_string(bitmap.height());
   }
-  if (frame.pixels.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height)) {
+  if (frame.pixels.size() !=
+      static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height)) {
     return "decoded " + std::to_string(frame.pixels.size()) + " pixels";
   }
   // A creation's checking pass may decode only the rows a clip's colours are sampled from:
@@ -49,7 +50,8 @@ inline std::string frameFromBytes(std::span<const std::uint8_t> file) {
     ClipPalette::FrameColours whole, sampled;
     ClipPalette::gather(frame, number, false, whole);
     ClipPalette::gather(some, number, false, sampled);
-    if (some.width != frame.width || some.height != frame.height || whole.samples != sampled.samples) {
+    if (some.width != frame.width || some.height != frame.height ||
+        whole.samples != sampled.samples) {
       return "decoding the sampled rows only gave other samples";
     }
   }

@@ -188,7 +188,8 @@ void AviFile::Impl::writeHeaders() {
   out_.endChunk(strf);
   if (!info_.szName.empty()) {
     const std::uint64_t strn = out_.beginChunk(avi::kStrn);
-    out_.put(std::span(reinterpret_cast<const std::uint8_t*>(info_.szName.c_str()), info_.szName.size() + 1));
+    out_.put(std::span(reinterpret_cast<const std::uint8_t*>(info_.szName.c_str()),
+                       info_.szName.size() + 1));
     out_.endChunk(strn);
   }
   // Room for the super index, a harmless JUNK chunk until finish() knows the parts.
@@ -200,8 +201,8 @@ void AviFile::Impl::writeHeaders() {
   const std::uint64_t odml = out_.beginList(avi::kList, avi::kOdml);
   const std::uint64_t dmlh = out_.beginChunk(avi::kDmlh);
   dmlhTotalFrames_ = out_.position();
-  out_.put32(0);                         /* dwTotalFrames */
-  out_.putZeros(avi::kDmlhSize - 4);     /* dwFuture[61] */
+  out_.put32(0);                     /* dwTotalFrames */
+  out_.putZeros(avi::kDmlhSize - 4); /* dwFuture[61] */
   out_.endChunk(dmlh);
   out_.endChunk(odml);
   out_.endChunk(hdrl);
@@ -213,40 +214,42 @@ void AviFile::Impl::writeHeaders() {
 void AviFile::Impl::writeMainHeader() {
   const std::uint64_t avih = out_.beginChunk(avi::kAvih);
   const std::uint32_t microSecPerFrame =
-      info_.dwRate == 0 ? 0 : saturate32((std::uint64_t{1000000} * info_.dwScale + info_.dwRate / 2) / info_.dwRate);
-  out_.put32(microSecPerFrame);          /* dwMicroSecPerFrame */
+      info_.dwRate == 0
+          ? 0
+          : saturate32((std::uint64_t{1000000} * info_.dwScale + info_.dwRate / 2) / info_.dwRate);
+  out_.put32(microSecPerFrame); /* dwMicroSecPerFrame */
   avihMaxBytesPerSec_ = out_.position();
-  out_.put32(0);                         /* dwMaxBytesPerSec */
-  out_.put32(0);                         /* dwPaddingGranularity */
+  out_.put32(0);                                            /* dwMaxBytesPerSec */
+  out_.put32(0);                                            /* dwPaddingGranularity */
   out_.put32(avi::AVIF_HASINDEX | avi::AVIF_ISINTERLEAVED); /* dwFlags */
   avihTotalFrames_ = out_.position();
-  out_.put32(0);                         /* dwTotalFrames */
-  out_.put32(info_.dwInitialFrames);     /* dwInitialFrames */
-  out_.put32(1);                         /* dwStreams */
+  out_.put32(0);                     /* dwTotalFrames */
+  out_.put32(info_.dwInitialFrames); /* dwInitialFrames */
+  out_.put32(1);                     /* dwStreams */
   avihSuggestedBufferSize_ = out_.position();
   out_.put32(info_.dwSuggestedBufferSize); /* dwSuggestedBufferSize */
   out_.put32(static_cast<std::uint32_t>(info_.rcFrame.right - info_.rcFrame.left)); /* dwWidth */
   out_.put32(static_cast<std::uint32_t>(info_.rcFrame.bottom - info_.rcFrame.top)); /* dwHeight */
-  out_.putZeros(16);                     /* dwReserved[4] */
+  out_.putZeros(16); /* dwReserved[4] */
   out_.endChunk(avih);
 }
 
 void AviFile::Impl::writeStreamHeader() {
   const std::uint64_t strh = out_.beginChunk(avi::kStrh);
-  out_.putFourcc(info_.fccType);         /* fccType */
-  out_.putFourcc(info_.fccHandler);      /* fccHandler */
-  out_.put32(info_.dwFlags);             /* dwFlags */
-  out_.put16(info_.wPriority);           /* wPriority */
-  out_.put16(info_.wLanguage);           /* wLanguage */
-  out_.put32(info_.dwInitialFrames);     /* dwInitialFrames */
-  out_.put32(info_.dwScale);             /* dwScale */
-  out_.put32(info_.dwRate);              /* dwRate */
-  out_.put32(info_.dwStart);             /* dwStart */
+  out_.putFourcc(info_.fccType);     /* fccType */
+  out_.putFourcc(info_.fccHandler);  /* fccHandler */
+  out_.put32(info_.dwFlags);         /* dwFlags */
+  out_.put16(info_.wPriority);       /* wPriority */
+  out_.put16(info_.wLanguage);       /* wLanguage */
+  out_.put32(info_.dwInitialFrames); /* dwInitialFrames */
+  out_.put32(info_.dwScale);         /* dwScale */
+  out_.put32(info_.dwRate);          /* dwRate */
+  out_.put32(info_.dwStart);         /* dwStart */
   strhLength_ = out_.position();
-  out_.put32(info_.dwLength);            /* dwLength */
+  out_.put32(info_.dwLength);              /* dwLength */
   out_.put32(info_.dwSuggestedBufferSize); /* dwSuggestedBufferSize */
-  out_.put32(info_.dwQuality);           /* dwQuality */
-  out_.put32(info_.dwSampleSize);        /* dwSampleSize */
+  out_.put32(info_.dwQuality);             /* dwQuality */
+  out_.put32(info_.dwSampleSize);          /* dwSampleSize */
   // The rectangle is stored in 16-bit fields.
   out_.put16(static_cast<std::uint16_t>(info_.rcFrame.left));   /* rcFrame.left */
   out_.put16(static_cast<std::uint16_t>(info_.rcFrame.top));    /* rcFrame.top */
@@ -274,17 +277,17 @@ void AviFile::Impl::endPart() {
 
 void AviFile::Impl::writeStandardIndex() {
   const std::uint64_t ix = out_.beginChunk(avi::kIx00);
-  const std::uint64_t base = movi_ + 8;  // the 'movi' fourcc
-  out_.put16(2);                         /* wLongsPerEntry */
-  out_.put8(0);                          /* bIndexSubType */
-  out_.put8(avi::AVI_INDEX_OF_CHUNKS);   /* bIndexType */
+  const std::uint64_t base = movi_ + 8;                    // the 'movi' fourcc
+  out_.put16(2);                                           /* wLongsPerEntry */
+  out_.put8(0);                                            /* bIndexSubType */
+  out_.put8(avi::AVI_INDEX_OF_CHUNKS);                     /* bIndexType */
   out_.put32(static_cast<std::uint32_t>(samples_.size())); /* nEntriesInUse */
-  out_.putFourcc(avi::k00db);            /* dwChunkId */
-  out_.put64(base);                      /* qwBaseOffset */
-  out_.put32(0);                         /* dwReserved3 */
+  out_.putFourcc(avi::k00db);                              /* dwChunkId */
+  out_.put64(base);                                        /* qwBaseOffset */
+  out_.put32(0);                                           /* dwReserved3 */
   for (const SampleEntry& entry : samples_) {
     // Both point past the chunk header, at the sample itself.
-    out_.put32(entry.offset + 8);        /* dwOffset */
+    out_.put32(entry.offset + 8);                                                /* dwOffset */
     out_.put32(entry.size | (entry.keyFrame ? 0 : avi::AVISTDINDEX_DELTAFRAME)); /* dwSize */
   }
   out_.endChunk(ix);
@@ -295,10 +298,10 @@ void AviFile::Impl::writeStandardIndex() {
 void AviFile::Impl::writeIdx1() {
   const std::uint64_t idx1 = out_.beginChunk(avi::kIdx1);
   for (const SampleEntry& entry : samples_) {
-    out_.putFourcc(avi::k00db);          /* dwChunkId */
+    out_.putFourcc(avi::k00db);                      /* dwChunkId */
     out_.put32(entry.keyFrame ? AVIIF_KEYFRAME : 0); /* dwFlags */
-    out_.put32(entry.offset);            /* dwOffset */
-    out_.put32(entry.size);              /* dwSize */
+    out_.put32(entry.offset);                        /* dwOffset */
+    out_.put32(entry.size);                          /* dwSize */
   }
   out_.endChunk(idx1);
 }
@@ -309,26 +312,29 @@ void AviFile::Impl::patchHeaders() {
   out_.patch32(avihMaxBytesPerSec_, saturate32(maxBytesPerSec)); /* dwMaxBytesPerSec */
   out_.patch32(avihTotalFrames_, framesInFirstPart_);            /* dwTotalFrames */
   out_.patch32(avihSuggestedBufferSize_,
-               saturate32(std::max<std::uint64_t>(info_.dwSuggestedBufferSize, largestSample_))); /* dwSuggestedBufferSize */
-  out_.patch32(strhLength_, sampleCount_);                       /* dwLength */
-  out_.patch32(dmlhTotalFrames_, sampleCount_);                  /* dwTotalFrames */
+               saturate32(std::max<std::uint64_t>(info_.dwSuggestedBufferSize,
+                                                  largestSample_))); /* dwSuggestedBufferSize */
+  out_.patch32(strhLength_, sampleCount_);                           /* dwLength */
+  out_.patch32(dmlhTotalFrames_, sampleCount_);                      /* dwTotalFrames */
 
   // The reserved chunk becomes the super index; its size stays that of the whole reserve.
-  std::vector<std::uint8_t> indx(8 + avi::kIndexHeaderSize + parts_.size() * avi::kSuperIndexEntrySize);
+  std::vector<std::uint8_t> indx(8 + avi::kIndexHeaderSize +
+                                 parts_.size() * avi::kSuperIndexEntrySize);
   std::uint8_t* p = indx.data();
   le::put32(p + 0, avi::kIndx);
-  le::put32(p + 4, static_cast<std::uint32_t>(avi::kIndexHeaderSize + avi::kSuperIndexEntries * avi::kSuperIndexEntrySize));
-  le::put16(p + 8, 4);                   /* wLongsPerEntry */
-  p[10] = 0;                             /* bIndexSubType */
-  p[11] = avi::AVI_INDEX_OF_INDEXES;     /* bIndexType */
+  le::put32(p + 4, static_cast<std::uint32_t>(avi::kIndexHeaderSize +
+                                              avi::kSuperIndexEntries * avi::kSuperIndexEntrySize));
+  le::put16(p + 8, 4);                                          /* wLongsPerEntry */
+  p[10] = 0;                                                    /* bIndexSubType */
+  p[11] = avi::AVI_INDEX_OF_INDEXES;                            /* bIndexType */
   le::put32(p + 12, static_cast<std::uint32_t>(parts_.size())); /* nEntriesInUse */
-  le::put32(p + 16, avi::k00db);         /* dwChunkId */
+  le::put32(p + 16, avi::k00db);                                /* dwChunkId */
   // dwReserved[3] stays zero.
   p += 8 + avi::kIndexHeaderSize;
   for (const PartEntry& part : parts_) {
-    le::put64(p + 0, part.indexOffset);  /* qwOffset */
-    le::put32(p + 8, part.indexSize);    /* dwSize */
-    le::put32(p + 12, part.samples);     /* dwDuration */
+    le::put64(p + 0, part.indexOffset); /* qwOffset */
+    le::put32(p + 8, part.indexSize);   /* dwSize */
+    le::put32(p + 12, part.samples);    /* dwDuration */
     p += avi::kSuperIndexEntrySize;
   }
   out_.patch(superIndex_, indx);

@@ -79,14 +79,15 @@ Bitmap Bitmap::loadFromFile(const std::filesystem::path& directory, const std::s
   checkSignature(fileHeader);
 
   const auto length = static_cast<std::uint64_t>(status.st_size);
-  const bool held = options.loading == Loading::Whole &&
-                    (!options.budget || options.budget->tryTake(length));
+  const bool held =
+      options.loading == Loading::Whole && (!options.budget || options.budget->tryTake(length));
   if (!held) {
     // The checks need no more than the info header's first fields.
     std::array<std::uint8_t, kBmpInfoHeaderSize> head{};
-    const auto wanted = static_cast<std::size_t>(
-        std::min<std::uint64_t>(length - kBmpFileHeaderSize, head.size()));
-    if (!readFully(file.get(), head.data(), wanted)) throw Error(std::string(messages::kStreamRead));
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length - kBmpFileHeaderSize, head.size()));
+    if (!readFully(file.get(), head.data(), wanted))
+      throw Error(std::string(messages::kStreamRead));
     bitmap.setDimensions(checkedDimensions({head.data(), wanted}));
     bitmap.file_ = std::make_shared<const FileReference>(path, status);
     return bitmap;
@@ -95,7 +96,8 @@ Bitmap Bitmap::loadFromFile(const std::filesystem::path& directory, const std::s
   std::shared_ptr<FileBytes> whole = roomFor(length, options.budget);
   const std::span<std::uint8_t> bytes = whole->bytes();
   std::copy(fileHeader.begin(), fileHeader.end(), bytes.begin());
-  if (!readFully(file.get(), bytes.data() + kBmpFileHeaderSize, bytes.size() - kBmpFileHeaderSize)) {
+  if (!readFully(file.get(), bytes.data() + kBmpFileHeaderSize,
+                 bytes.size() - kBmpFileHeaderSize)) {
     throw Error(std::string(messages::kStreamRead));
   }
   bitmap.setDimensions(checkedDimensions(bytes.subspan(kBmpFileHeaderSize)));

@@ -90,7 +90,7 @@ class Bitmap {
  private:
   void setDimensions(const BmpDimensions& dimensions);
 
-  std::shared_ptr<const FileBytes> content_;  // the whole file, shared by copies
+  std::shared_ptr<const FileBytes> content_;   // the whole file, shared by copies
   std::shared_ptr<const FileReference> file_;  // instead, the file loaded on use
   std::string name_;
   std::int32_t width_ = 0;

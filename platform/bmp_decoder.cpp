@@ -97,12 +97,21 @@ void checkFormat(const Layout& layout) {
       supported = bits == 1 || bits == 4 || bits == 8 || bits == 24 ||
                   (!core && (bits == 16 || bits == 32));
       break;
-    case BI_RLE8: supported = bits == 8; break;
-    case BI_RLE4: supported = bits == 4; break;
-    case BI_BITFIELDS: supported = bits == 16 || bits == 32; break;
-    case BI_JPEG: fail("its pixels are JPEG data (compression 4), which is not supported");
-    case BI_PNG: fail("its pixels are PNG data (compression 5), which is not supported");
-    default: fail("unsupported compression " + std::to_string(layout.compression));
+    case BI_RLE8:
+      supported = bits == 8;
+      break;
+    case BI_RLE4:
+      supported = bits == 4;
+      break;
+    case BI_BITFIELDS:
+      supported = bits == 16 || bits == 32;
+      break;
+    case BI_JPEG:
+      fail("its pixels are JPEG data (compression 4), which is not supported");
+    case BI_PNG:
+      fail("its pixels are PNG data (compression 5), which is not supported");
+    default:
+      fail("unsupported compression " + std::to_string(layout.compression));
   }
   if (!supported) {
     std::string reason = "unsupported bit count " + std::to_string(bits);
@@ -167,7 +176,8 @@ void forEachRow(const Layout& layout, const std::uint8_t* data, std::size_t stri
   const auto width = static_cast<std::size_t>(layout.width);
   const auto height = static_cast<std::size_t>(layout.height);
   const auto step = static_cast<std::size_t>(std::max<std::int64_t>(rows.step, 1));
-  for (auto y = static_cast<std::size_t>(std::max<std::int64_t>(rows.first, 0)); y < height; y += step) {
+  for (auto y = static_cast<std::size_t>(std::max<std::int64_t>(rows.first, 0)); y < height;
+       y += step) {
     const std::size_t fileRow = layout.topDown ? y : height - 1 - y;
     row(data + fileRow * stride, out.pixels.data() + y * width);
   }
@@ -187,46 +197,53 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
   const auto rowStride = static_cast<std::size_t>(stride);
   switch (layout.bitCount) {
     case 1:
-      forEachRow(layout, data.data(), rowStride, out, rows, [&](const std::uint8_t* s, std::uint32_t* d) {
-        for (std::size_t x = 0; x < width; ++x) d[x] = colours[(s[x >> 3] >> (7 - (x & 7))) & 1];
-      });
+      forEachRow(layout, data.data(), rowStride, out, rows,
+                 [&](const std::uint8_t* s, std::uint32_t* d) {
+                   for (std::size_t x = 0; x < width; ++x)
+                     d[x] = colours[(s[x >> 3] >> (7 - (x & 7))) & 1];
+                 });
       break;
     case 4:
-      forEachRow(layout, data.data(), rowStride, out, rows, [&](const std::uint8_t* s, std::uint32_t* d) {
-        for (std::size_t x = 0; x < width; ++x) {
-          d[x] = colours[(x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4)];
-        }
-      });
+      forEachRow(layout, data.data(), rowStride, out, rows,
+                 [&](const std::uint8_t* s, std::uint32_t* d) {
+                   for (std::size_t x = 0; x < width; ++x) {
+                     d[x] = colours[(x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4)];
+                   }
+                 });
       break;
     case 8:
-      forEachRow(layout, data.data(), rowStride, out, rows, [&](const std::uint8_t* s, std::uint32_t* d) {
-        for (std::size_t x = 0; x < width; ++x) d[x] = colours[s[x]];
-      });
+      forEachRow(layout, data.data(), rowStride, out, rows,
+                 [&](const std::uint8_t* s, std::uint32_t* d) {
+                   for (std::size_t x = 0; x < width; ++x) d[x] = colours[s[x]];
+                 });
       break;
     case 16: {
       const Channel red(masks.red), green(masks.green), blue(masks.blue);
-      forEachRow(layout, data.data(), rowStride, out, rows, [&](const std::uint8_t* s, std::uint32_t* d) {
-        for (std::size_t x = 0; x < width; ++x) {
-          const std::uint32_t v = le::get16(s + 2 * x);
-          d[x] = red(v) << 16 | green(v) << 8 | blue(v);
-        }
-      });
+      forEachRow(layout, data.data(), rowStride, out, rows,
+                 [&](const std::uint8_t* s, std::uint32_t* d) {
+                   for (std::size_t x = 0; x < width; ++x) {
+                     const std::uint32_t v = le::get16(s + 2 * x);
+                     d[x] = red(v) << 16 | green(v) << 8 | blue(v);
+                   }
+                 });
       break;
     }
     case 24:
-      forEachRow(layout, data.data(), rowStride, out, rows, [&](const std::uint8_t* s, std::uint32_t* d) {
-        // Four pixels are twelve bytes, three whole words: the compiler makes vector code of
-        // this where byte-by-byte assembly stays scalar, twice as fast.
-        std::size_t x = 0;
-        for (; x + 4 <= width; x += 4, s += 12) {
-          const std::uint32_t w0 = le::get32(s), w1 = le::get32(s + 4), w2 = le::get32(s + 8);
-          d[x] = w0 & 0xFFFFFF;
-          d[x + 1] = w0 >> 24 | (w1 & 0xFFFF) << 8;
-          d[x + 2] = w1 >> 16 | (w2 & 0xFF) << 16;
-          d[x + 3] = w2 >> 8;
-        }
-        for (; x < width; ++x, s += 3) d[x] = std::uint32_t{s[2]} << 16 | std::uint32_t{s[1]} << 8 | s[0];
-      });
+      forEachRow(
+          layout, data.data(), rowStride, out, rows, [&](const std::uint8_t* s, std::uint32_t* d) {
+            // Four pixels are twelve bytes, three whole words: the compiler makes vector code of
+            // this where byte-by-byte assembly stays scalar, twice as fast.
+            std::size_t x = 0;
+            for (; x + 4 <= width; x += 4, s += 12) {
+              const std::uint32_t w0 = le::get32(s), w1 = le::get32(s + 4), w2 = le::get32(s + 8);
+              d[x] = w0 & 0xFFFFFF;
+              d[x + 1] = w0 >> 24 | (w1 & 0xFFFF) << 8;
+              d[x + 2] = w1 >> 16 | (w2 & 0xFF) << 16;
+              d[x + 3] = w2 >> 8;
+            }
+            for (; x < width; ++x, s += 3)
+              d[x] = std::uint32_t{s[2]} << 16 | std::uint32_t{s[1]} << 8 | s[0];
+          });
       break;
     case 32:
       if (layout.compression == BI_RGB) {

@@ -151,7 +151,8 @@ std::uint32_t ColourMap::fillCell(std::uint32_t cell) {
   // per channel, and the loops over places turn into vector code. Candidates come in index
   // order and only a strictly nearer one replaces the best, so ties keep the lowest index.
   std::int32_t bestDistance[kCellColours], best[kCellColours];
-  std::fill(std::begin(bestDistance), std::end(bestDistance), std::numeric_limits<std::int32_t>::max());
+  std::fill(std::begin(bestDistance), std::end(bestDistance),
+            std::numeric_limits<std::int32_t>::max());
   std::fill(std::begin(best), std::end(best), 0);
   for (std::size_t k = 0; k < n; ++k) {
     const Rgb& c = palette_.entries[kept[k]];
@@ -175,7 +176,8 @@ std::uint32_t ColourMap::fillCell(std::uint32_t cell) {
     }
   }
   std::uint8_t* answers = blocks_.data() + std::size_t{block} * kCellColours;
-  for (std::size_t place = 0; place < kCellColours; ++place) answers[place] = static_cast<std::uint8_t>(best[place]);
+  for (std::size_t place = 0; place < kCellColours; ++place)
+    answers[place] = static_cast<std::uint8_t>(best[place]);
   return cells_[cell] = block;
 }
 

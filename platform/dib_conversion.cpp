@@ -58,7 +58,9 @@ Palette tableFor(const ConversionOptions& options, unsigned bitCount) {
 class Ditherer {
  public:
   Ditherer(ColourMap& map, std::int32_t width)
-      : map_(map), width_(width), current_(3 * (static_cast<std::size_t>(width) + 2)),
+      : map_(map),
+        width_(width),
+        current_(3 * (static_cast<std::size_t>(width) + 2)),
         next_(current_.size()) {}
 
   void mapRow(const std::uint32_t* in, std::uint8_t* out) {
@@ -74,7 +76,8 @@ class Ditherer {
         const int source = static_cast<int>((in[x] >> (16 - 8 * c)) & 0xFF);
         wanted[c] = std::clamp(source + ((here[c] + 8) >> 4), 0, 255);
       }
-      const std::uint8_t index = map_.index(static_cast<std::uint32_t>(wanted[0] << 16 | wanted[1] << 8 | wanted[2]));
+      const std::uint8_t index =
+          map_.index(static_cast<std::uint32_t>(wanted[0] << 16 | wanted[1] << 8 | wanted[2]));
       out[x] = index;
       const Rgb& got = table.entries[index];
       const int error[3] = {wanted[0] - got.red, wanted[1] - got.green, wanted[2] - got.blue};
@@ -97,7 +100,8 @@ class Ditherer {
   bool leftToRight_ = true;
 };
 
-void packRow(const std::uint8_t* indices, std::int32_t width, unsigned bitCount, std::uint8_t* out) {
+void packRow(const std::uint8_t* indices, std::int32_t width, unsigned bitCount,
+             std::uint8_t* out) {
   const unsigned perByte = 8 / bitCount;
   for (std::int32_t x = 0; x < width; ++x) {
     const unsigned shift = 8 - bitCount * (x % perByte + 1);
@@ -114,8 +118,8 @@ ConversionError checkRows(const DeviceBitmap& bitmap, const BitmapInfoHeader& he
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) {
     return ConversionError::UnsupportedFormat;
   }
-  const std::int64_t height = header.biHeight < 0 ? -static_cast<std::int64_t>(header.biHeight)
-                                                  : header.biHeight;
+  const std::int64_t height =
+      header.biHeight < 0 ? -static_cast<std::int64_t>(header.biHeight) : header.biHeight;
   if (header.biWidth != bitmap.width || height != bitmap.height) {
     return ConversionError::SizeMismatch;
   }
@@ -152,11 +156,13 @@ void writeRows(ConversionContext& context, const DeviceBitmap& bitmap,
   for (std::int32_t line = 0; line < lines; ++line) {
     const std::int64_t scan = startScan + line;  // counted from the bottom in a bottom-up DIB
     const std::int64_t y = topDown ? scan : height - 1 - scan;
-    const std::uint32_t* in = bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
+    const std::uint32_t* in =
+        bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
     std::uint8_t* out = bits.data() + static_cast<std::size_t>(line) * stride;
     // Rows of fewer than 8 bits a pixel are assembled into zeros; others only need their
     // padding cleared, every pixel byte being written below.
-    const std::size_t pixelBytes = bitCount >= 8 ? static_cast<std::size_t>(bitmap.width) * (bitCount / 8) : 0;
+    const std::size_t pixelBytes =
+        bitCount >= 8 ? static_cast<std::size_t>(bitmap.width) * (bitCount / 8) : 0;
     std::memset(out + pixelBytes, 0, stride - pixelBytes);
     if (bitCount == 24) {
       for (std::int32_t x = 0; x < bitmap.width; ++x) {
@@ -187,23 +193,31 @@ void writeRows(ConversionContext& context, const DeviceBitmap& bitmap,
 
 std::string_view ConversionResult::reason() const {
   switch (error) {
-    case ConversionError::None: return {};
-    case ConversionError::NoRoomForHeader: return "the header block cannot hold a header";
-    case ConversionError::UnsupportedFormat: return "the header asks for an unsupported format";
-    case ConversionError::SizeMismatch: return "the header's size is not the bitmap's";
-    case ConversionError::NoPixels: return "the bitmap has no pixels";
-    case ConversionError::PixelsMissing: return "the bitmap's pixels do not match its size";
-    case ConversionError::ScanLinesOutside: return "the scan lines lie outside the bitmap";
-    case ConversionError::NoRoomForRows: return "the pixel block cannot hold the rows";
-    case ConversionError::NoRoomForTable: return "the header block cannot hold the colour table";
+    case ConversionError::None:
+      return {};
+    case ConversionError::NoRoomForHeader:
+      return "the header block cannot hold a header";
+    case ConversionError::UnsupportedFormat:
+      return "the header asks for an unsupported format";
+    case ConversionError::SizeMismatch:
+      return "the header's size is not the bitmap's";
+    case ConversionError::NoPixels:
+      return "the bitmap has no pixels";
+    case ConversionError::PixelsMissing:
+      return "the bitmap's pixels do not match its size";
+    case ConversionError::ScanLinesOutside:
+      return "the scan lines lie outside the bitmap";
+    case ConversionError::NoRoomForRows:
+      return "the pixel block cannot hold the rows";
+    case ConversionError::NoRoomForTable:
+      return "the header block cannot hold the colour table";
   }
   return "an unknown failure";
 }
 
 ConversionResult getDIBits(ConversionContext& context, const DeviceBitmap& bitmap,
-                           std::int32_t startScan, std::int32_t lines,
-                           std::span<std::uint8_t> bits, std::span<std::uint8_t> info,
-                           const ConversionOptions& options) {
+                           std::int32_t startScan, std::int32_t lines, std::span<std::uint8_t> bits,
+                           std::span<std::uint8_t> info, const ConversionOptions& options) {
   if (info.size() < BitmapInfoHeader::kSize) return {ConversionError::NoRoomForHeader};
   const BitmapInfoHeader header = BitmapInfoHeader::readFrom(info);
   if (const ConversionError error = checkRows(bitmap, header, startScan, lines, bits.size());

@@ -58,9 +58,8 @@ struct [[nodiscard]] ConversionResult {
 // produce, when its width or height disagrees with the bitmap's, when the lines lie outside
 // the bitmap, or when either block is too small.
 ConversionResult getDIBits(ConversionContext& context, const DeviceBitmap& bitmap,
-                           std::int32_t startScan, std::int32_t lines,
-                           std::span<std::uint8_t> bits, std::span<std::uint8_t> info,
-                           const ConversionOptions& options);
+                           std::int32_t startScan, std::int32_t lines, std::span<std::uint8_t> bits,
+                           std::span<std::uint8_t> info, const ConversionOptions& options);
 
 // The same rows into the format `format` describes, without a colour table: for a caller that
 // converts many bitmaps into one format and writes its table once. Fails as getDIBits() does.

@@ -33,8 +33,10 @@ std::shared_ptr<FileBytes> FileBytes::allocate(std::size_t size,
     try {
       block.reset(new FileBytes(data, size, mapped));
     } catch (...) {
-      if (mapped) ::munmap(data, size);
-      else delete[] data;
+      if (mapped)
+        ::munmap(data, size);
+      else
+        delete[] data;
       throw;
     }
   } catch (...) {
@@ -46,8 +48,10 @@ std::shared_ptr<FileBytes> FileBytes::allocate(std::size_t size,
 }
 
 FileBytes::~FileBytes() {
-  if (mapped_) ::munmap(data_, size_);
-  else delete[] data_;
+  if (mapped_)
+    ::munmap(data_, size_);
+  else
+    delete[] data_;
   if (takenFrom_) takenFrom_->giveBack(size_);
 }
 

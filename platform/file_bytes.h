@@ -31,7 +31,7 @@ class FileBytes {
 
   std::uint8_t* data_;
   std::size_t size_;
-  bool mapped_;  // from mmap (given back with munmap), else from new[]
+  bool mapped_;                              // from mmap (given back with munmap), else from new[]
   std::shared_ptr<MemoryBudget> takenFrom_;  // holds size_ bytes of it while the block lives
 };
 

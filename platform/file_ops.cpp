@@ -10,7 +10,9 @@ namespace quintorel {
 
 int FileOps::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-ssize_t FileOps::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+ssize_t FileOps::write(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
 
 ssize_t FileOps::pwrite(int fd, const void* data, std::size_t size, off_t offset) {
   return ::pwrite(fd, data, size, offset);

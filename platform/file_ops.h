@@ -2,9 +2,9 @@
 // that tests can make any one of them fail.
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
-#include <sys/types.h>
 
 namespace quintorel {
 

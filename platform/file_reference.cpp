@@ -24,10 +24,14 @@ std::uint8_t* ReadBuffer::reserve(std::size_t size) {
 }
 
 FileReference::FileReference(std::filesystem::path path, const struct stat& status)
-    : path_(std::move(path)), device_(status.st_dev), inode_(status.st_ino), size_(status.st_size),
+    : path_(std::move(path)),
+      device_(status.st_dev),
+      inode_(status.st_ino),
+      size_(status.st_size),
       modified_(status.st_mtim) {}
 
-std::span<const std::uint8_t> FileReference::read(ReadBuffer& buffer, const std::string& name) const {
+std::span<const std::uint8_t> FileReference::read(ReadBuffer& buffer,
+                                                  const std::string& name) const {
   const FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat status {};
   if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {

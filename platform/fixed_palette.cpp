@@ -33,7 +33,8 @@ struct Tables {
     for (int r = 0; r < kRedLevels; ++r)
       for (int g = 0; g < kGreenLevels; ++g)
         for (int b = 0; b < kBlueLevels; ++b)
-          palette.entries[i++] = {level(r, kRedLevels), level(g, kGreenLevels), level(b, kBlueLevels)};
+          palette.entries[i++] = {level(r, kRedLevels), level(g, kGreenLevels),
+                                  level(b, kBlueLevels)};
     for (std::uint8_t v : kGreys) palette.entries[i++] = {v, v, v};
     for (int v = 0; v < 256; ++v) {
       red[v] = static_cast<std::uint8_t>(nearestLevel(v, kRedLevels) * kGreenLevels * kBlueLevels);
@@ -46,9 +47,7 @@ struct Tables {
     }
   }
 
-  static int nearestLevel(int value, int levels) {
-    return (value * (levels - 1) + 127) / 255;
-  }
+  static int nearestLevel(int value, int levels) { return (value * (levels - 1) + 127) / 255; }
 };
 
 const Tables& tables() {

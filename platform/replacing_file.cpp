@@ -36,7 +36,8 @@ void writeAll(std::span<const std::uint8_t> data, Call call) {
 
 // Six letters or digits, different for every call even within one process.
 std::string uniqueSuffix() {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937_64 generator{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
   std::string suffix(6, '\0');
@@ -129,7 +130,8 @@ void ReplacingFile::write(std::span<const std::uint8_t> data) {
   });
   if (end_ - handedToDisk_ >= kWritebackStretch) {
     // Only a head start: whatever fails here, the flush before the rename reports.
-    ops_->startWriteback(fd_, static_cast<off_t>(handedToDisk_), static_cast<off_t>(end_ - handedToDisk_));
+    ops_->startWriteback(fd_, static_cast<off_t>(handedToDisk_),
+                         static_cast<off_t>(end_ - handedToDisk_));
     handedToDisk_ = end_;
   }
 }

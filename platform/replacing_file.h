@@ -45,7 +45,7 @@ class ReplacingFile {
   std::filesystem::path destination_;  // the file replaced: the target, its links followed
   std::filesystem::path temporary_;
   int fd_ = -1;
-  bool present_ = false;  // the temporary file exists and is ours to remove
+  bool present_ = false;            // the temporary file exists and is ours to remove
   std::uint64_t end_ = 0;           // bytes appended so far
   std::uint64_t handedToDisk_ = 0;  // of those, how many the disk has been told to write
 };

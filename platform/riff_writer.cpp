@@ -90,7 +90,8 @@ void RiffWriter::putChunk(std::uint32_t id, std::span<const std::uint8_t> payloa
 void RiffWriter::patch(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   assert(offset + bytes.size() <= position());
   if (offset < flushed_) {
-    const std::size_t inFile = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), flushed_ - offset));
+    const std::size_t inFile =
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), flushed_ - offset));
     file_->writeAt(offset, bytes.first(inFile));
     bytes = bytes.subspan(inFile);
     offset += inFile;

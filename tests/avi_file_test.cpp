@@ -28,15 +28,17 @@ namespace {
 
 using test::ClipShape;
 using test::FakeFileOps;
-using test::FileCall;
 using test::field16;
 using test::field32;
+using test::FileCall;
 using test::FoundSample;
 using test::readFile;
 using test::RiffChunk;
 using test::TempDir;
 
-constexpr std::uint32_t id(const char (&text)[5]) { return fourcc(text[0], text[1], text[2], text[3]); }
+constexpr std::uint32_t id(const char (&text)[5]) {
+  return fourcc(text[0], text[1], text[2], text[3]);
+}
 
 using test::errorFrom;
 
@@ -46,7 +48,8 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 void expectClipFrames(const std::vector<FoundSample>& found, const ClipShape& clip, int first = 0) {
   for (std::size_t i = 0; i < found.size(); ++i) {
     SCOPED_TRACE("sample " + std::to_string(first + static_cast<int>(i)));
-    EXPECT_EQ(found[i].bytes, test::clipFrame(clip.width, clip.height, first + static_cast<int>(i)));
+    EXPECT_EQ(found[i].bytes,
+              test::clipFrame(clip.width, clip.height, first + static_cast<int>(i)));
     EXPECT_TRUE(found[i].keyFrame);
   }
 }
@@ -74,13 +77,13 @@ TEST(AviFileLayout, ThreeFramesOf64x48At25) {
   const RiffChunk* avih = hdrl->find(id("avih"));
   ASSERT_NE(avih, nullptr);
   ASSERT_EQ(avih->size, 56u);
-  EXPECT_EQ(field32(file, avih->data() + 0), 40000u);     // dwMicroSecPerFrame
+  EXPECT_EQ(field32(file, avih->data() + 0), 40000u);         // dwMicroSecPerFrame
   EXPECT_EQ(field32(file, avih->data() + 12) & 0x10, 0x10u);  // dwFlags: AVIF_HASINDEX
-  EXPECT_EQ(field32(file, avih->data() + 16), 3u);        // dwTotalFrames
-  EXPECT_EQ(field32(file, avih->data() + 24), 1u);        // dwStreams
-  EXPECT_EQ(field32(file, avih->data() + 28), 3072u);     // dwSuggestedBufferSize
-  EXPECT_EQ(field32(file, avih->data() + 32), 64u);       // dwWidth
-  EXPECT_EQ(field32(file, avih->data() + 36), 48u);       // dwHeight
+  EXPECT_EQ(field32(file, avih->data() + 16), 3u);            // dwTotalFrames
+  EXPECT_EQ(field32(file, avih->data() + 24), 1u);            // dwStreams
+  EXPECT_EQ(field32(file, avih->data() + 28), 3072u);         // dwSuggestedBufferSize
+  EXPECT_EQ(field32(file, avih->data() + 32), 64u);           // dwWidth
+  EXPECT_EQ(field32(file, avih->data() + 36), 48u);           // dwHeight
 
   const RiffChunk* strl = hdrl->find(id("LIST"), id("strl"));
   ASSERT_NE(strl, nullptr);
@@ -89,18 +92,18 @@ TEST(AviFileLayout, ThreeFramesOf64x48At25) {
   ASSERT_EQ(strh->size, 56u);
   const std::uint64_t s = strh->data();
   EXPECT_EQ(test::fourccText(field32(file, s + 0)), "vids");  // fccType
-  EXPECT_EQ(field32(file, s + 4), 0u);                   // fccHandler
-  EXPECT_EQ(field32(file, s + 8), 0u);                   // dwFlags
-  EXPECT_EQ(field32(file, s + 12), 0u);                  // wPriority, wLanguage
-  EXPECT_EQ(field32(file, s + 16), 0u);                  // dwInitialFrames
-  EXPECT_EQ(field32(file, s + 20), 1u);                  // dwScale
-  EXPECT_EQ(field32(file, s + 24), 25u);                 // dwRate
-  EXPECT_EQ(field32(file, s + 28), 0u);                  // dwStart
-  EXPECT_EQ(field32(file, s + 32), 3u);                  // dwLength
-  EXPECT_EQ(field32(file, s + 36), 3072u);               // dwSuggestedBufferSize
-  EXPECT_EQ(field32(file, s + 40), 0u);                  // dwQuality
-  EXPECT_EQ(field32(file, s + 44), 0u);                  // dwSampleSize
-  EXPECT_EQ(field16(file, s + 48), 0u);                  // rcFrame
+  EXPECT_EQ(field32(file, s + 4), 0u);                        // fccHandler
+  EXPECT_EQ(field32(file, s + 8), 0u);                        // dwFlags
+  EXPECT_EQ(field32(file, s + 12), 0u);                       // wPriority, wLanguage
+  EXPECT_EQ(field32(file, s + 16), 0u);                       // dwInitialFrames
+  EXPECT_EQ(field32(file, s + 20), 1u);                       // dwScale
+  EXPECT_EQ(field32(file, s + 24), 25u);                      // dwRate
+  EXPECT_EQ(field32(file, s + 28), 0u);                       // dwStart
+  EXPECT_EQ(field32(file, s + 32), 3u);                       // dwLength
+  EXPECT_EQ(field32(file, s + 36), 3072u);                    // dwSuggestedBufferSize
+  EXPECT_EQ(field32(file, s + 40), 0u);                       // dwQuality
+  EXPECT_EQ(field32(file, s + 44), 0u);                       // dwSampleSize
+  EXPECT_EQ(field16(file, s + 48), 0u);                       // rcFrame
   EXPECT_EQ(field16(file, s + 50), 0u);
   EXPECT_EQ(field16(file, s + 52), 64u);
   EXPECT_EQ(field16(file, s + 54), 48u);
@@ -121,15 +124,18 @@ TEST(AviFileLayout, ThreeFramesOf64x48At25) {
   const RiffChunk* movi = riff.find(id("LIST"), id("movi"));
   ASSERT_NE(movi, nullptr);
   std::vector<std::string> moviChunks;
-  for (const RiffChunk& chunk : movi->children) moviChunks.push_back(test::fourccText(chunk.id) + ":" + std::to_string(chunk.size));
-  EXPECT_EQ(moviChunks, (std::vector<std::string>{"00db:3072", "00db:3072", "00db:3072", "ix00:48"}));
+  for (const RiffChunk& chunk : movi->children)
+    moviChunks.push_back(test::fourccText(chunk.id) + ":" + std::to_string(chunk.size));
+  EXPECT_EQ(moviChunks,
+            (std::vector<std::string>{"00db:3072", "00db:3072", "00db:3072", "ix00:48"}));
   ASSERT_NE(riff.find(id("idx1")), nullptr);
   EXPECT_EQ(riff.find(id("idx1"))->size, 3u * 16);
 
   // Every way a reader finds the samples leads to the same three frames, in order.
-  for (const auto& [way, found] : {std::pair{"movi", test::samplesInMovi(file, chunks)},
-                                   std::pair{"idx1", test::samplesThroughIdx1(file, chunks)},
-                                   std::pair{"indx", test::samplesThroughSuperIndex(file, chunks)}}) {
+  for (const auto& [way, found] :
+       {std::pair{"movi", test::samplesInMovi(file, chunks)},
+        std::pair{"idx1", test::samplesThroughIdx1(file, chunks)},
+        std::pair{"indx", test::samplesThroughSuperIndex(file, chunks)}}) {
     SCOPED_TRACE(way);
     EXPECT_EQ(found.size(), 3u);
     expectClipFrames(found, kWorkedCase);
@@ -176,9 +182,12 @@ TEST(AviFileLayout, ClipPastTheRiffLimitContinuesInAvixParts) {
   const RiffChunk* hdrl = chunks[0].find(id("LIST"), id("hdrl"));
   ASSERT_NE(hdrl, nullptr);
   const int firstPart = framesIn(chunks[0]);
-  EXPECT_EQ(field32(file, hdrl->find(id("avih"))->data() + 16), static_cast<std::uint32_t>(firstPart));  // dwTotalFrames
-  EXPECT_EQ(field32(file, hdrl->find(id("LIST"), id("strl"))->find(id("strh"))->data() + 32), 40u);      // dwLength
-  EXPECT_EQ(field32(file, hdrl->find(id("LIST"), id("odml"))->find(id("dmlh"))->data()), 40u);          // dwTotalFrames
+  EXPECT_EQ(field32(file, hdrl->find(id("avih"))->data() + 16),
+            static_cast<std::uint32_t>(firstPart));  // dwTotalFrames
+  EXPECT_EQ(field32(file, hdrl->find(id("LIST"), id("strl"))->find(id("strh"))->data() + 32),
+            40u);  // dwLength
+  EXPECT_EQ(field32(file, hdrl->find(id("LIST"), id("odml"))->find(id("dmlh"))->data()),
+            40u);  // dwTotalFrames
   const RiffChunk* indx = hdrl->find(id("LIST"), id("strl"))->find(id("indx"));
   ASSERT_NE(indx, nullptr);
   EXPECT_EQ(field32(file, indx->data() + 4), chunks.size());  // nEntriesInUse
@@ -201,7 +210,8 @@ TEST(AviFileLayout, ClipStopsCleanlyWhenTheSuperIndexIsFull) {
   AviFile avi = AviFile::open(dir / "clip.avi", options);
   avi.createStream(test::clipStreamInfo(clip));
   avi.setFormat(test::clipFormat(clip.width, clip.height));
-  for (int i = 0; i < 256; ++i) avi.write(i, test::clipFrame(clip.width, clip.height, i), AVIIF_KEYFRAME);
+  for (int i = 0; i < 256; ++i)
+    avi.write(i, test::clipFrame(clip.width, clip.height, i), AVIIF_KEYFRAME);
   EXPECT_ERROR(avi.write(256, test::clipFrame(clip.width, clip.height, 256), AVIIF_KEYFRAME),
                "Could not add frame");
   avi.finish();
@@ -228,8 +238,9 @@ TEST(AviFileLayout, OddSizedAndDeltaSamplesArePaddedAndFlagged) {
 
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
   const std::vector<RiffChunk> chunks = test::parseRiff(file);  // throws on a missing pad byte
-  for (const auto& [way, found] : {std::pair{"idx1", test::samplesThroughIdx1(file, chunks)},
-                                   std::pair{"indx", test::samplesThroughSuperIndex(file, chunks)}}) {
+  for (const auto& [way, found] :
+       {std::pair{"idx1", test::samplesThroughIdx1(file, chunks)},
+        std::pair{"indx", test::samplesThroughSuperIndex(file, chunks)}}) {
     SCOPED_TRACE(way);
     ASSERT_EQ(found.size(), samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -251,7 +262,8 @@ TEST(AviFileLayout, NamedStreamCarriesItsName) {
 
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
   const std::vector<RiffChunk> chunks = test::parseRiff(file);
-  const RiffChunk* strn = chunks.at(0).find(id("LIST"), id("hdrl"))->find(id("LIST"), id("strl"))->find(id("strn"));
+  const RiffChunk* strn =
+      chunks.at(0).find(id("LIST"), id("hdrl"))->find(id("LIST"), id("strl"))->find(id("strn"));
   ASSERT_NE(strn, nullptr);
   EXPECT_EQ(std::string(file.begin() + static_cast<std::ptrdiff_t>(strn->data()),
                         file.begin() + static_cast<std::ptrdiff_t>(strn->data() + strn->size)),
@@ -270,7 +282,8 @@ TEST(AviFileLifecycle, ExistingTargetIsReplacedOnlyByFinish) {
   EXPECT_EQ(readFile(target), bytesOf("old"));
   const std::vector<std::string> during = test::filesIn(dir.path());
   ASSERT_EQ(during.size(), 2u);
-  EXPECT_TRUE(std::regex_match(during[0], std::regex(R"(\.clip\.avi\.[A-Za-z0-9]{6}\.tmp)"))) << during[0];
+  EXPECT_TRUE(std::regex_match(during[0], std::regex(R"(\.clip\.avi\.[A-Za-z0-9]{6}\.tmp)")))
+      << during[0];
 
   avi.finish();
   EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
@@ -369,7 +382,8 @@ TEST(AviFileLifecycle, OpenInAReadOnlyDirectoryIsRefused) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   TempDir dir;
   std::filesystem::create_directory(dir / "locked");
-  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const std::filesystem::path target = dir / "locked" / "clip.avi";
   EXPECT_ERROR((void)AviFile::open(target),
                "Could not create file " + target.string() + ": Permission denied");
@@ -400,17 +414,35 @@ TEST(AviFileCalls, OutOfOrderCallsAreRefused) {
   } cases[] = {
       {"second stream", [&](AviFile& f) { f.createStream(info); },
        [&](AviFile& f) { f.createStream(info); }, "The AVI file has a stream already"},
-      {"format before stream", [](AviFile&) {},
-       [&](AviFile& f) { f.setFormat(format); }, "The AVI file has no stream"},
-      {"second format", [&](AviFile& f) { f.createStream(info); f.setFormat(format); },
+      {"format before stream", [](AviFile&) {}, [&](AviFile& f) { f.setFormat(format); },
+       "The AVI file has no stream"},
+      {"second format",
+       [&](AviFile& f) {
+         f.createStream(info);
+         f.setFormat(format);
+       },
        [&](AviFile& f) { f.setFormat(format); }, "The stream format is set already"},
       {"frame before format", [&](AviFile& f) { f.createStream(info); },
        [&](AviFile& f) { f.write(0, frame, AVIIF_KEYFRAME); }, "Could not add frame"},
-      {"frame skipping ahead", [&](AviFile& f) { f.createStream(info); f.setFormat(format); f.write(0, frame, AVIIF_KEYFRAME); },
+      {"frame skipping ahead",
+       [&](AviFile& f) {
+         f.createStream(info);
+         f.setFormat(format);
+         f.write(0, frame, AVIIF_KEYFRAME);
+       },
        [&](AviFile& f) { f.write(2, frame, AVIIF_KEYFRAME); }, "Could not add frame"},
-      {"frame repeated", [&](AviFile& f) { f.createStream(info); f.setFormat(format); f.write(0, frame, AVIIF_KEYFRAME); },
+      {"frame repeated",
+       [&](AviFile& f) {
+         f.createStream(info);
+         f.setFormat(format);
+         f.write(0, frame, AVIIF_KEYFRAME);
+       },
        [&](AviFile& f) { f.write(0, frame, AVIIF_KEYFRAME); }, "Could not add frame"},
-      {"negative position", [&](AviFile& f) { f.createStream(info); f.setFormat(format); },
+      {"negative position",
+       [&](AviFile& f) {
+         f.createStream(info);
+         f.setFormat(format);
+       },
        [&](AviFile& f) { f.write(-1, frame, AVIIF_KEYFRAME); }, "Could not add frame"},
   };
   for (const auto& c : cases) {
@@ -432,7 +464,8 @@ TEST(AviFileCalls, RefusedFrameLeavesTheClipIntact) {
   avi.write(1, test::clipFrame(64, 48, 1), AVIIF_KEYFRAME);
   avi.finish();
   const std::vector<std::uint8_t> file = readFile(dir / "clip.avi");
-  const std::vector<FoundSample> found = test::samplesThroughSuperIndex(file, test::parseRiff(file));
+  const std::vector<FoundSample> found =
+      test::samplesThroughSuperIndex(file, test::parseRiff(file));
   EXPECT_EQ(found.size(), 2u);
   expectClipFrames(found, kWorkedCase);
 }
@@ -466,12 +499,17 @@ Attempt attemptClip(const std::filesystem::path& target, FakeFileOps& ops) {
   avi.createStream(test::clipStreamInfo(kLargeFrames));
   avi.setFormat(test::clipFormat(kLargeFrames.width, kLargeFrames.height));
   for (int i = 0; i < kLargeFrames.frames; ++i) {
-    attempt.error = errorFrom([&] { avi.write(i, test::clipFrame(kLargeFrames.width, kLargeFrames.height, i), AVIIF_KEYFRAME); });
+    attempt.error = errorFrom([&] {
+      avi.write(i, test::clipFrame(kLargeFrames.width, kLargeFrames.height, i), AVIIF_KEYFRAME);
+    });
     if (attempt.error != "(no error)") {
       const std::vector<std::uint8_t> next =
           test::clipFrame(kLargeFrames.width, kLargeFrames.height, i + 1);
       EXPECT_ERROR(avi.write(i + 1, next, AVIIF_KEYFRAME), "Could not add frame");
-      EXPECT_EQ(errorFrom([&] { avi.finish(); }).rfind("Could not write file " + target.string() + ": ", 0), 0u);
+      EXPECT_EQ(errorFrom([&] {
+                  avi.finish();
+                }).rfind("Could not write file " + target.string() + ": ", 0),
+                0u);
       return attempt;
     }
   }
@@ -498,9 +536,10 @@ TEST(AviFileFailures, EveryFailingWriteIsReportedAndCleanedUp) {
     FakeFileOps ops;
     ops.fault = {FileCall::Write, k, ENOSPC};
     const Attempt attempt = attemptClip(target, ops);
-    EXPECT_EQ(attempt.error, k <= clean.writesBeforeFinish
-                                 ? std::string("Could not add frame")
-                                 : "Could not write file " + target.string() + ": No space left on device");
+    EXPECT_EQ(attempt.error,
+              k <= clean.writesBeforeFinish
+                  ? std::string("Could not add frame")
+                  : "Could not write file " + target.string() + ": No space left on device");
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
     EXPECT_EQ(readFile(target), bytesOf("old"));
   }
@@ -523,7 +562,8 @@ TEST(AviFileFailures, FailingSystemCallsInFinishAreReportedAndCleanedUp) {
     test::writeFile(target, "old");
     FakeFileOps ops;
     ops.fault = c.fault;
-    EXPECT_EQ(attemptClip(target, ops).error, "Could not write file " + target.string() + ": " + c.reason);
+    EXPECT_EQ(attemptClip(target, ops).error,
+              "Could not write file " + target.string() + ": " + c.reason);
     EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"clip.avi"});
     EXPECT_EQ(readFile(target), bytesOf("old"));
   }
@@ -568,7 +608,8 @@ TEST(AviFileWriteback, TheDiskIsHandedEachStretchOnceInOrder) {
     AviFile avi = AviFile::open(dir / "clip.avi", options);
     avi.createStream(test::clipStreamInfo(large));
     avi.setFormat(test::clipFormat(large.width, large.height));
-    for (int i = 0; i < large.frames; ++i) avi.write(i, test::clipFrame(large.width, large.height, i), AVIIF_KEYFRAME);
+    for (int i = 0; i < large.frames; ++i)
+      avi.write(i, test::clipFrame(large.width, large.height, i), AVIIF_KEYFRAME);
     avi.finish();
 
     const std::vector<std::uint8_t> clip = readFile(dir / "clip.avi");
@@ -599,7 +640,7 @@ TEST(AviFileFailures, ShortWriteThenAFullDiskIsAFailure) {
 struct LinkCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> links;  // name in links/, what it holds
-  bool existing;           // out/clip.avi is there before the clip is written
+  bool existing;  // out/clip.avi is there before the clip is written
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
@@ -655,11 +696,10 @@ TEST_P(AviFileLinks, AFailurePartWayLeavesTheLinksTheFileAndItsPermissions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AviFileLinks,
-    testing::Values(LinkCase{"relative_link_to_a_clip", {{"clip.avi", "../out/clip.avi"}}, true},
-                    LinkCase{"dangling_link", {{"clip.avi", "../out/clip.avi"}}, false},
-                    LinkCase{"link_to_a_link",
-                             {{"clip.avi", "middle"}, {"middle", "../out/clip.avi"}},
-                             true}),
+    testing::Values(
+        LinkCase{"relative_link_to_a_clip", {{"clip.avi", "../out/clip.avi"}}, true},
+        LinkCase{"dangling_link", {{"clip.avi", "../out/clip.avi"}}, false},
+        LinkCase{"link_to_a_link", {{"clip.avi", "middle"}, {"middle", "../out/clip.avi"}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AviFileLinksAbsolute, AbsoluteLinkAndLinkLoop) {
@@ -672,9 +712,9 @@ TEST(AviFileLinksAbsolute, AbsoluteLinkAndLinkLoop) {
 
   std::filesystem::create_symlink("b.avi", dir / "a.avi");
   std::filesystem::create_symlink("a.avi", dir / "b.avi");
-  EXPECT_ERROR((void)AviFile::open(dir / "a.avi"),
-               "Could not create file " + (dir / "a.avi").string() +
-                   ": Too many levels of symbolic links");
+  EXPECT_ERROR(
+      (void)AviFile::open(dir / "a.avi"),
+      "Could not create file " + (dir / "a.avi").string() + ": Too many levels of symbolic links");
   EXPECT_EQ(std::filesystem::read_symlink(dir / "a.avi"), "b.avi");
 }
 

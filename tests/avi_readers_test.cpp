@@ -45,9 +45,11 @@ std::map<std::string, std::string> keyValues(const std::string& text) {
 }
 
 // The index of the first frame where `actual` differs from `expected`, or -1.
-int firstDifferentFrame(const std::string& actual, const std::string& expected, std::size_t frameBytes) {
+int firstDifferentFrame(const std::string& actual, const std::string& expected,
+                        std::size_t frameBytes) {
   for (std::size_t at = 0; at < expected.size(); at += frameBytes) {
-    if (actual.compare(at, frameBytes, expected, at, frameBytes) != 0) return static_cast<int>(at / frameBytes);
+    if (actual.compare(at, frameBytes, expected, at, frameBytes) != 0)
+      return static_cast<int>(at / frameBytes);
   }
   return actual.size() == expected.size() ? -1 : static_cast<int>(expected.size() / frameBytes);
 }
@@ -70,7 +72,8 @@ TEST_P(AviReaders, FfprobeReportsTheStreamAndCountsEveryFrame) {
   const test::ToolResult probe = test::runTool(
       "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
       "format=format_name:stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames "
-      "-of default=noprint_wrappers=1 " + quotedPath());
+      "-of default=noprint_wrappers=1 " +
+      quotedPath());
   ASSERT_EQ(probe.status, 0);
   const auto values = keyValues(probe.output);
   EXPECT_EQ(values.at("format_name"), "avi");
@@ -92,7 +95,8 @@ TEST_P(AviReaders, FfmpegDecodesEveryFrameInOrder) {
     const std::vector<std::uint8_t> frame = test::clipFrame(clip.width, clip.height, i);
     for (int y = clip.height - 1; y >= 0; --y) {
       for (int x = 0; x < clip.width; ++x) {
-        for (std::uint8_t channel : test::clipColour(frame[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)])) {
+        for (std::uint8_t channel : test::clipColour(
+                 frame[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)])) {
           expected += static_cast<char>(channel);
         }
       }
@@ -102,23 +106,29 @@ TEST_P(AviReaders, FfmpegDecodesEveryFrameInOrder) {
       test::runTool("ffmpeg -v error -i " + quotedPath() + " -f rawvideo -pix_fmt rgb24 -");
   ASSERT_EQ(decoded.status, 0);
   EXPECT_EQ(decoded.output.size(), expected.size());
-  EXPECT_EQ(firstDifferentFrame(decoded.output, expected, static_cast<std::size_t>(clip.width * clip.height * 3)), -1);
+  EXPECT_EQ(firstDifferentFrame(decoded.output, expected,
+                                static_cast<std::size_t>(clip.width * clip.height * 3)),
+            -1);
 }
 
 TEST_P(AviReaders, MediainfoReportsTheStream) {
   ASSERT_TRUE(test::haveTool("mediainfo"));
   const ClipShape& clip = GetParam();
   const std::filesystem::path templateFile = dir_ / "template.txt";
-  test::writeFile(templateFile, std::string("General;%Format%|\nVideo;%Width%|%Height%|%FrameRate%|%FrameCount%\n"));
+  test::writeFile(
+      templateFile,
+      std::string("General;%Format%|\nVideo;%Width%|%Height%|%FrameRate%|%FrameCount%\n"));
   const test::ToolResult info =
-      test::runTool("mediainfo " + test::shellQuote("--Inform=file://" + templateFile.string()) + " " + quotedPath());
+      test::runTool("mediainfo " + test::shellQuote("--Inform=file://" + templateFile.string()) +
+                    " " + quotedPath());
   ASSERT_EQ(info.status, 0);
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.3f", static_cast<double>(clip.rate));
   std::string reported = info.output;
-  while (!reported.empty() && (reported.back() == '\n' || reported.back() == '\r')) reported.pop_back();
-  EXPECT_EQ(reported, "AVI|" + std::to_string(clip.width) + "|" + std::to_string(clip.height) + "|" + rate + "|" +
-                          std::to_string(clip.frames));
+  while (!reported.empty() && (reported.back() == '\n' || reported.back() == '\r'))
+    reported.pop_back();
+  EXPECT_EQ(reported, "AVI|" + std::to_string(clip.width) + "|" + std::to_string(clip.height) +
+                          "|" + rate + "|" + std::to_string(clip.frames));
 }
 
 TEST_P(AviReaders, GstreamerDemuxesEveryFrameInOrder) {
@@ -133,21 +143,24 @@ TEST_P(AviReaders, GstreamerDemuxesEveryFrameInOrder) {
   for (int i = 0; i < clip.frames; ++i) {
     const std::vector<std::uint8_t> frame = test::clipFrame(clip.width, clip.height, i);
     for (int y = clip.height - 1; y >= 0; --y) {
-      expected.append(frame.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride),
-                      frame.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * stride));
+      expected.append(
+          frame.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride),
+          frame.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * stride));
     }
     expected += palette;
   }
   const std::filesystem::path demuxed = dir_ / "demuxed.raw";
   // A reader that cannot make sense of a file may wait forever instead of failing.
-  const test::ToolResult run = test::runTool("timeout 120 gst-launch-1.0 -q filesrc " +
-                                             test::shellQuote("location=" + path_.string()) + " ! avidemux ! filesink " +
-                                             test::shellQuote("location=" + demuxed.string()));
+  const test::ToolResult run = test::runTool(
+      "timeout 120 gst-launch-1.0 -q filesrc " + test::shellQuote("location=" + path_.string()) +
+      " ! avidemux ! filesink " + test::shellQuote("location=" + demuxed.string()));
   ASSERT_EQ(run.status, 0);
   const std::vector<std::uint8_t> bytes = test::readFile(demuxed);
   const std::string output(bytes.begin(), bytes.end());
   EXPECT_EQ(output.size(), expected.size());
-  EXPECT_EQ(firstDifferentFrame(output, expected, stride * static_cast<std::size_t>(clip.height) + palette.size()), -1);
+  EXPECT_EQ(firstDifferentFrame(output, expected,
+                                stride * static_cast<std::size_t>(clip.height) + palette.size()),
+            -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, AviReaders, ::testing::ValuesIn(kClips),

@@ -110,7 +110,8 @@ TEST_P(BitmapLoading, AcceptsOrRefusesWithTheMessage) {
     EXPECT_EQ(bitmap.name(), "f.bmp");
     EXPECT_EQ(bitmap.width(), c.width);
     EXPECT_EQ(bitmap.height(), c.height);
-    EXPECT_EQ(bitmap.content().size(), !loader.holdsContent || c.file.empty() ? 0 : c.file.size() - 14);
+    EXPECT_EQ(bitmap.content().size(),
+              !loader.holdsContent || c.file.empty() ? 0 : c.file.size() - 14);
   }
 }
 
@@ -200,11 +201,7 @@ TEST(BitmapLoad, OnUseRefusesAFileChangedOrGoneSinceItWasLoaded) {
   };
   const Change changes[] = {
       {"rewritten_larger", [&](const fs::path& f) { test::writeBmp24(f, 4, 4, blue); }, changed},
-      {"cut_short",
-       [&](const fs::path& f) {
-         fs::resize_file(f, 20);
-       },
-       changed},
+      {"cut_short", [&](const fs::path& f) { fs::resize_file(f, 20); }, changed},
       {"same_size_touched_later",
        [&](const fs::path& f) {
          test::writeBmp24(f, 3, 2, blue);

@@ -3,8 +3,8 @@
 // unsupported and oversized files.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <span>
 #include <string>
@@ -28,8 +28,8 @@ using test::shellQuote;
 using Pixels = std::vector<std::uint32_t>;
 using test::BmpFields;
 using test::cut;
-using test::makeBmp;
 using test::kProfileEmbedded;
+using test::makeBmp;
 
 const char* const kConvert = "/usr/bin/convert";  // ImageMagick 6 itself, not a stand-in
 
@@ -161,12 +161,11 @@ class WrittenFiles {
     const std::string profile =
         variant.profile ? "-profile " + shellQuote(variant.profile) + " " : std::string();
     // ImageMagick's options end in the output format ("BMP3:"), which prefixes the name.
-    const std::string command =
-        variant.byConvert
-            ? std::string(kConvert) + " " + in + " " + profile + variant.options +
-                  shellQuote(bmp.string())
-            : "ffmpeg -v error -y -i " + in + " " + variant.options + " " +
-                  shellQuote(bmp.string());
+    const std::string command = variant.byConvert
+                                    ? std::string(kConvert) + " " + in + " " + profile +
+                                          variant.options + shellQuote(bmp.string())
+                                    : "ffmpeg -v error -y -i " + in + " " + variant.options + " " +
+                                          shellQuote(bmp.string());
     runTool(command);
     return bmp;
   }
@@ -201,7 +200,7 @@ TEST_P(FilesFromTools, DecodeAsFfmpegReadsThem) {
     EXPECT_EQ(core ? BI_RGB : le::get32(content.data() + 16), variant.compression);
     if (variant.profile) {
       ASSERT_EQ(variant.headerSize, 124u);
-      EXPECT_EQ(le::get32(content.data() + 56), kProfileEmbedded);  // bV5CSType
+      EXPECT_EQ(le::get32(content.data() + 56), kProfileEmbedded);                 // bV5CSType
       EXPECT_EQ(le::get32(content.data() + 116), fs::file_size(variant.profile));  // bV5ProfileSize
     }
   }
@@ -221,7 +220,8 @@ TEST_P(FilesFromTools, DecodeAsFfmpegReadsThem) {
     ASSERT_EQ(some.pixels.size(), decoded.pixels.size());
     for (std::int64_t y = rows.first; y < decoded.height; y += rows.step) {
       for (std::int32_t x = 0; x < decoded.width; ++x) {
-        ASSERT_EQ(some.pixel(x, static_cast<std::int32_t>(y)), decoded.pixel(x, static_cast<std::int32_t>(y)))
+        ASSERT_EQ(some.pixel(x, static_cast<std::int32_t>(y)),
+                  decoded.pixel(x, static_cast<std::int32_t>(y)))
             << "row " << y << " of every " << rows.step << " from " << rows.first;
       }
     }
@@ -279,8 +279,13 @@ const Pixels kTable{c0, c1, c2, c3, c4, c5};
 
 // A run-length encoded picture whose codes pick from kTable.
 BmpFields rle8(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> codes) {
-  return {.width = width, .height = height, .bitCount = 8, .compression = BI_RLE8,
-          .coloursUsed = 6, .colours = kTable, .rows = std::move(codes)};
+  return {.width = width,
+          .height = height,
+          .bitCount = 8,
+          .compression = BI_RLE8,
+          .coloursUsed = 6,
+          .colours = kTable,
+          .rows = std::move(codes)};
 }
 BmpFields rle4(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> codes) {
   BmpFields fields = rle8(width, height, std::move(codes));
@@ -388,46 +393,51 @@ const BuiltCase kBuiltCases[] = {
      false},
     {"rle8_runs_absolute_runs_padding_end_of_line",
      rle8(5, 2, {2, 1,              // bottom row: 2 x entry 1
-               0, 3, 2, 3, 4, 0,  // absolute 2 3 4, padded to even
-               0, 0,              // end of line
-               0, 4, 1, 2, 3, 4,  // absolute 1 2 3 4
-               1, 5,              // 1 x entry 5
-               0, 1}),
+                 0, 3, 2, 3, 4, 0,  // absolute 2 3 4, padded to even
+                 0, 0,              // end of line
+                 0, 4, 1, 2, 3, 4,  // absolute 1 2 3 4
+                 1, 5,              // 1 x entry 5
+                 0, 1}),
      {c1, c2, c3, c4, c5, c1, c1, c2, c3, c4},
      true},
     {"rle8_delta_and_early_end_leave_entry_0",
-     rle8(4, 3, {0, 2, 1, 1,  // delta right 1, up 1
-               2, 3,        // 2 x entry 3
-               0, 1}),
+     rle8(4, 3,
+          {0, 2, 1, 1,  // delta right 1, up 1
+           2, 3,        // 2 x entry 3
+           0, 1}),
      {c0, c0, c0, c0, c0, c3, c3, c0, c0, c0, c0, c0},
      true},
     {"rle8_runs_past_the_row_end_are_clipped",
-     rle8(3, 2, {5, 1,              // bottom row: 5 x entry 1 on a row of 3
-               1, 2,              // nothing left of the row
-               0, 0,              // end of line
-               0, 4, 2, 3, 2, 3,  // absolute 2 3 2 3, one too many
-               0, 1}),
+     rle8(3, 2,
+          {5, 1,              // bottom row: 5 x entry 1 on a row of 3
+           1, 2,              // nothing left of the row
+           0, 0,              // end of line
+           0, 4, 2, 3, 2, 3,  // absolute 2 3 2 3, one too many
+           0, 1}),
      {c2, c3, c2, c1, c1, c1},
      true},
     {"rle8_delta_past_the_top_ends_the_picture",
-     rle8(2, 2, {2, 1,        // bottom row: 2 x entry 1
-               0, 2, 0, 5,  // delta up 5, past the top
-               2, 2}),
+     rle8(2, 2,
+          {2, 1,        // bottom row: 2 x entry 1
+           0, 2, 0, 5,  // delta up 5, past the top
+           2, 2}),
      {c0, c0, c1, c1},
      true},
     {"rle8_without_end_of_bitmap_after_the_last_row",
-     rle8(2, 2, {2, 1,  // bottom row: 2 x entry 1
-               0, 0,  // end of line
-               2, 2}),
+     rle8(2, 2,
+          {2, 1,  // bottom row: 2 x entry 1
+           0, 0,  // end of line
+           2, 2}),
      {c2, c2, c1, c1},
      true},
     {"rle4_nibbles_alternate_absolute_runs_padded",
-     rle4(6, 2, {0, 5, 0x12, 0x34, 0x50, 0,  // bottom row: absolute 1 2 3 4 5, padded to even
-               1, 0x40,                    // 1 x entry 4
-               0, 0,                       // end of line
-               3, 0x12,                    // 3 x entries 1 and 2 in turn
-               0, 3, 0x34, 0x50,           // absolute 3 4 5
-               0, 1}),
+     rle4(6, 2,
+          {0, 5, 0x12, 0x34, 0x50, 0,  // bottom row: absolute 1 2 3 4 5, padded to even
+           1, 0x40,                    // 1 x entry 4
+           0, 0,                       // end of line
+           3, 0x12,                    // 3 x entries 1 and 2 in turn
+           0, 3, 0x34, 0x50,           // absolute 3 4 5
+           0, 1}),
      {c1, c2, c1, c3, c4, c5, c1, c2, c3, c4, c5, c4},
      true},
     // What only the 108- and 124-byte headers hold. Every case above is also decoded behind

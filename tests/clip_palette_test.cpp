@@ -74,7 +74,8 @@ TEST(ClipPalette, IsTheClipsOwnColoursInTheOrderFirstSeen) {
   colours.addFrame(frameOf(2, 2, [](int x, int y) { return x == y ? 0x102030u : 0xFFFFFFu; }));
   colours.addFrame(frameOf(3, 1, [](int x, int) { return x == 0 ? 0x000001u : 0xFFFFFFu; }));
   EXPECT_TRUE(colours.exact());
-  EXPECT_EQ(coloursOf(colours.palette()), (std::vector<std::uint32_t>{0x102030, 0xFFFFFF, 0x000001}));
+  EXPECT_EQ(coloursOf(colours.palette()),
+            (std::vector<std::uint32_t>{0x102030, 0xFFFFFF, 0x000001}));
 }
 
 // Every pixel of every frame counts, not a sample: one pixel of a 257th colour in the last
@@ -82,7 +83,8 @@ TEST(ClipPalette, IsTheClipsOwnColoursInTheOrderFirstSeen) {
 // colours all but exactly.
 TEST(ClipPalette, StaysExactUpTo256ColoursAcrossFrames) {
   for (const bool oneMore : {false, true}) {
-    const DeviceBitmap blues = frameOf(128, 1, [](int x, int) { return static_cast<std::uint32_t>(x); });
+    const DeviceBitmap blues =
+        frameOf(128, 1, [](int x, int) { return static_cast<std::uint32_t>(x); });
     const DeviceBitmap greens = frameOf(128, 100, [oneMore](int x, int y) {
       if (oneMore && x == 127 && y == 99) return 0xABCDEFu;
       return static_cast<std::uint32_t>(128 + x) << 8;
@@ -102,9 +104,7 @@ TEST(ClipPalette, StaysExactUpTo256ColoursAcrossFrames) {
   }
 }
 
-TEST(ClipPalette, IsEmptyBeforeAnyFrame) {
-  EXPECT_EQ(ClipPalette().palette().count, 0u);
-}
+TEST(ClipPalette, IsEmptyBeforeAnyFrame) { EXPECT_EQ(ClipPalette().palette().count, 0u); }
 
 // Chosen from the colours of all frames, the palette fits the last frame as well as the
 // first; one made from the first frame alone leaves the second without its hue.
@@ -160,7 +160,9 @@ TEST_P(Dithering, KeepsTheTableAndBringsEveryPatchToItsSourcesAverage) {
           double sum = 0;
           for (int y = py; y < py + 16; ++y)
             for (int x = px; x < px + 16; ++x) {
-              const Rgb& got = palette.entries[indices[static_cast<std::size_t>((kHeight - 1 - y) * kWidth + x)]];
+              const Rgb& got =
+                  palette
+                      .entries[indices[static_cast<std::size_t>((kHeight - 1 - y) * kWidth + x)]];
               const int stored = shift == 16 ? got.red : shift == 8 ? got.green : got.blue;
               sum += stored - static_cast<int>((c.pixel(x, y) >> shift) & 0xFF);
             }
@@ -176,14 +178,21 @@ TEST_P(Dithering, KeepsTheTableAndBringsEveryPatchToItsSourcesAverage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Dithering,
     testing::Values(
-        DitherCase{"grey_from_black_and_white", {{0, 0, 0}, {255, 255, 255}},
+        DitherCase{"grey_from_black_and_white",
+                   {{0, 0, 0}, {255, 255, 255}},
                    [](int, int) { return 0x808080u; }},
         DitherCase{"ramp_over_six_greys",
-                   {{0, 0, 0}, {51, 51, 51}, {102, 102, 102}, {153, 153, 153}, {204, 204, 204}, {255, 255, 255}},
+                   {{0, 0, 0},
+                    {51, 51, 51},
+                    {102, 102, 102},
+                    {153, 153, 153},
+                    {204, 204, 204},
+                    {255, 255, 255}},
                    [](int x, int) { return static_cast<std::uint32_t>(x) * 0x010101u; }},
-        DitherCase{"orange_from_primaries",
-                   {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 255, 255}},
-                   [](int, int y) { return 0xE08020u + static_cast<std::uint32_t>(y / 16); }}),
+        DitherCase{
+            "orange_from_primaries",
+            {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 255, 255}},
+            [](int, int y) { return 0xE08020u + static_cast<std::uint32_t>(y / 16); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Through the creation and back through ffmpeg.
@@ -195,10 +204,11 @@ class ClipColours : public testing::Test {
   }
   // Frames made by ffmpeg itself: `source` is a lavfi source description.
   void addFromFfmpeg(const std::string& source, int frames) {
-    ASSERT_EQ(test::runTool("ffmpeg -v error -f lavfi -i " + source + " -frames:v " +
-                            std::to_string(frames) + " " + test::shellQuote((dir / "f%d.bmp").string()))
-                  .status,
-              0);
+    ASSERT_EQ(
+        test::runTool("ffmpeg -v error -f lavfi -i " + source + " -frames:v " +
+                      std::to_string(frames) + " " + test::shellQuote((dir / "f%d.bmp").string()))
+            .status,
+        0);
     for (int i = 1; i <= frames; ++i) {
       const std::string name = "f" + std::to_string(i) + ".bmp";
       list.append(name, Bitmap::loadFromFile(dir.path(), name));
@@ -227,8 +237,10 @@ double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
 // The second frame has colours the first lacks: under a table made for the first frame they
 // would come back as the first frame's colours.
 TEST_F(ClipColours, AClipOfAtMost256ColoursComesBackExactly) {
-  add("f1.bmp", 33, 7, [](int x, int y) { return static_cast<std::uint32_t>((x + 33 * y) % 100) * 0x020101u; });
-  add("f2.bmp", 33, 7, [](int x, int y) { return 0x00FF00u | static_cast<std::uint32_t>((x * y) % 150); });
+  add("f1.bmp", 33, 7,
+      [](int x, int y) { return static_cast<std::uint32_t>((x + 33 * y) % 100) * 0x020101u; });
+  add("f2.bmp", 33, 7,
+      [](int x, int y) { return 0x00FF00u | static_cast<std::uint32_t>((x * y) % 150); });
   add("f3.bmp", 33, 7, [](int x, int) { return x % 2 ? 0x00FF00u : 0x000000u; });
   const auto decoded = create("clip.avi");
   const auto expected = sources();
@@ -237,16 +249,22 @@ TEST_F(ClipColours, AClipOfAtMost256ColoursComesBackExactly) {
 }
 
 TEST_F(ClipColours, EveryFrameOfAClipOfManyColoursKeepsItsColours) {
-  add("f1.bmp", 64, 16, [](int x, int y) { return static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(y * 4) * 0x0101u; });
-  add("f2.bmp", 64, 16, [](int x, int y) { return static_cast<std::uint32_t>(x * 4) | static_cast<std::uint32_t>(y * 4) * 0x010100u; });
+  add("f1.bmp", 64, 16, [](int x, int y) {
+    return static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(y * 4) * 0x0101u;
+  });
+  add("f2.bmp", 64, 16, [](int x, int y) {
+    return static_cast<std::uint32_t>(x * 4) | static_cast<std::uint32_t>(y * 4) * 0x010100u;
+  });
   const auto decoded = create("clip.avi");
   const auto expected = sources();
   const std::size_t frame = 64 * 16 * 3;
   ASSERT_EQ(decoded.size(), 2 * frame);
   ASSERT_EQ(expected.size(), 2 * frame);
   for (std::size_t i = 0; i < 2; ++i) {
-    const std::vector<std::uint8_t> got(decoded.begin() + i * frame, decoded.begin() + (i + 1) * frame);
-    const std::vector<std::uint8_t> want(expected.begin() + i * frame, expected.begin() + (i + 1) * frame);
+    const std::vector<std::uint8_t> got(decoded.begin() + i * frame,
+                                        decoded.begin() + (i + 1) * frame);
+    const std::vector<std::uint8_t> want(expected.begin() + i * frame,
+                                         expected.begin() + (i + 1) * frame);
     EXPECT_GT(psnr(got, want), 34.0) << "frame " << i + 1;
   }
 }
@@ -268,7 +286,8 @@ TEST_F(ClipColours, TheTableIsTheOneTheFramesInTheirOrderGive) {
   const auto tableOf = [](const std::vector<std::uint8_t>& format) {
     std::vector<std::uint32_t> table;
     for (std::size_t i = 40; i + 3 < format.size(); i += 4) {
-      table.push_back(std::uint32_t{format[i + 2]} << 16 | std::uint32_t{format[i + 1]} << 8 | format[i]);
+      table.push_back(std::uint32_t{format[i + 2]} << 16 | std::uint32_t{format[i + 1]} << 8 |
+                      format[i]);
     }
     return table;
   };
@@ -322,7 +341,8 @@ TEST_F(ClipColours, DitheringKeepsTheClipsPalette) {
 
 // A colour of the palette stays itself under dithering as long as no error reaches it.
 TEST_F(ClipColours, DitheringLeavesAClipOfAtMost256ColoursExact) {
-  add("f1.bmp", 40, 9, [](int x, int y) { return static_cast<std::uint32_t>((x * 7 + y * 3) % 200) * 0x010203u; });
+  add("f1.bmp", 40, 9,
+      [](int x, int y) { return static_cast<std::uint32_t>((x * 7 + y * 3) % 200) * 0x010203u; });
   const auto dithered = create("clip.avi", true);
   EXPECT_TRUE(dithered == sources());
 }

@@ -55,29 +55,43 @@ std::vector<MapCase> mapCases() {
     Palette p;
     p.count = 256;
     for (std::uint32_t i = 0; i < 256; ++i)
-      p.entries[i] = {static_cast<std::uint8_t>(100 + (i >> 5)), static_cast<std::uint8_t>(100 + ((i >> 2) & 7)),
+      p.entries[i] = {static_cast<std::uint8_t>(100 + (i >> 5)),
+                      static_cast<std::uint8_t>(100 + ((i >> 2) & 7)),
                       static_cast<std::uint8_t>(100 + (i & 3) * 2)};
     cases.push_back({"dense_cluster", p});
   }
   {
     Palette p;
     p.count = 256;
-    for (std::uint32_t i = 0; i < 256; ++i) p.entries[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
+    for (std::uint32_t i = 0; i < 256; ++i)
+      p.entries[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
+                      static_cast<std::uint8_t>(i)};
     cases.push_back({"greys", p});
   }
   // Entries on both sides of cell edges (multiples of 4) and of region edges (multiples of
   // 16), repeated entries, and pairs an odd distance apart whose midpoints tie, some listed
   // higher index first.
-  cases.push_back({"ties_and_repeats", paletteOf({{2, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 3, 3}, {4, 4, 4},
-                                                   {130, 128, 128}, {128, 128, 128}, {15, 200, 16},
-                                                   {16, 200, 15}, {255, 255, 255}, {2, 0, 0},
-                                                   {63, 64, 63}, {64, 63, 64}, {201, 9, 77}})});
+  cases.push_back({"ties_and_repeats", paletteOf({{2, 0, 0},
+                                                  {0, 0, 0},
+                                                  {0, 0, 0},
+                                                  {3, 3, 3},
+                                                  {4, 4, 4},
+                                                  {130, 128, 128},
+                                                  {128, 128, 128},
+                                                  {15, 200, 16},
+                                                  {16, 200, 15},
+                                                  {255, 255, 255},
+                                                  {2, 0, 0},
+                                                  {63, 64, 63},
+                                                  {64, 63, 64},
+                                                  {201, 9, 77}})});
   cases.push_back({"black_and_white", paletteOf({{0, 0, 0}, {255, 255, 255}})});
   cases.push_back({"one_colour", paletteOf({{10, 20, 30}})});
   {
     // Entries past the count are not part of the palette, however near they are.
     Palette p = paletteOf({{0, 0, 0}, {255, 0, 0}, {0, 0, 255}});
-    for (std::uint32_t i = 3; i < 256; ++i) p.entries[i] = {static_cast<std::uint8_t>(i), 128, static_cast<std::uint8_t>(i)};
+    for (std::uint32_t i = 3; i < 256; ++i)
+      p.entries[i] = {static_cast<std::uint8_t>(i), 128, static_cast<std::uint8_t>(i)};
     cases.push_back({"entries_past_the_count", p});
   }
   cases.push_back({"no_entries", Palette{}});
@@ -90,7 +104,8 @@ std::vector<std::uint32_t> probeColours(const Palette& palette) {
   std::vector<std::uint32_t> colours;
   for (int r = 0; r < 256; r += 5)
     for (int g = 1; g < 256; g += 6)
-      for (int b = 2; b < 256; b += 7) colours.push_back(static_cast<std::uint32_t>(r << 16 | g << 8 | b));
+      for (int b = 2; b < 256; b += 7)
+        colours.push_back(static_cast<std::uint32_t>(r << 16 | g << 8 | b));
   for (std::uint32_t i = 0; i < palette.count; ++i) {
     const Rgb& c = palette.entries[i];
     for (int d = -4; d <= 4; ++d) {
@@ -118,8 +133,8 @@ TEST_P(ColourMapCase, AgreesWithAnExhaustiveSearch) {
     if (map.index(colours[i]) != expected || rowAnswers[i] != expected) {
       ++wrong;
       ADD_FAILURE() << "colour " << std::hex << colours[i] << std::dec << ": exhaustive "
-                    << int(expected) << ", index() " << int(map.index(colours[i]))
-                    << ", mapRow() " << int(rowAnswers[i]);
+                    << int(expected) << ", index() " << int(map.index(colours[i])) << ", mapRow() "
+                    << int(rowAnswers[i]);
     }
   }
 }

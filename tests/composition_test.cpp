@@ -14,8 +14,8 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "tests/support/bmp_fixture.h"
-#include "tests/support/expect_error.h"
 #include "tests/support/composition_checks.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintorel {
@@ -54,13 +54,17 @@ TEST_P(FileListing, ListsFilesInCaseInsensitiveCharacterOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileListing,
-    testing::Values(
-        ListingCase{"letter_case_ignored", {"b.bmp", "A.bmp", "c.bmp"}, {"A.bmp", "b.bmp", "c.bmp"}},
-        ListingCase{"characters_not_numbers", {"frame2.bmp", "frame10.bmp", "frame1.bmp"},
-                    {"frame1.bmp", "frame10.bmp", "frame2.bmp"}},
-        ListingCase{"hidden_files_left_out", {".hidden.bmp", "a.bmp"}, {"a.bmp"}},
-        ListingCase{"names_equal_but_for_case_in_a_fixed_order", {"a.bmp", "A.bmp"}, {"A.bmp", "a.bmp"}},
-        ListingCase{"empty_directory", {}, {}}),
+    testing::Values(ListingCase{"letter_case_ignored",
+                                {"b.bmp", "A.bmp", "c.bmp"},
+                                {"A.bmp", "b.bmp", "c.bmp"}},
+                    ListingCase{"characters_not_numbers",
+                                {"frame2.bmp", "frame10.bmp", "frame1.bmp"},
+                                {"frame1.bmp", "frame10.bmp", "frame2.bmp"}},
+                    ListingCase{"hidden_files_left_out", {".hidden.bmp", "a.bmp"}, {"a.bmp"}},
+                    ListingCase{"names_equal_but_for_case_in_a_fixed_order",
+                                {"a.bmp", "A.bmp"},
+                                {"A.bmp", "a.bmp"}},
+                    ListingCase{"empty_directory", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileListing, LeavesOutDirectoriesAndSpecialFilesButFollowsLinksToFiles) {
@@ -76,13 +80,15 @@ TEST(FileListing, LeavesOutDirectoriesAndSpecialFilesButFollowsLinksToFiles) {
 TEST(FileListing, AnUnreadableDirectoryIsAnErrorNamingIt) {
   TempDir dir;
   const auto missing = dir / "gone";
-  EXPECT_ERROR(listFileNames(missing), "Could not read directory " + missing.string() + ": No such file or directory");
+  EXPECT_ERROR(listFileNames(missing),
+               "Could not read directory " + missing.string() + ": No such file or directory");
 }
 
 class AddAll : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"c.bmp", "A.bmp", "b.bmp"}) test::writeSolidBmp(dir / name, 4, 3, 0x112233);
+    for (const char* name : {"c.bmp", "A.bmp", "b.bmp"})
+      test::writeSolidBmp(dir / name, 4, 3, 0x112233);
   }
   TempDir dir;
   EntryList list;
@@ -100,7 +106,8 @@ TEST_F(AddAll, TwiceAppendsEveryFileAgainAfterTheFirstRun) {
   const DirectoryFileList files(dir.path());
   addAll(files, list, status);
   addAll(files, list, status);
-  EXPECT_EQ(names(list), (std::vector<std::string>{"A.bmp", "b.bmp", "c.bmp", "A.bmp", "b.bmp", "c.bmp"}));
+  EXPECT_EQ(names(list),
+            (std::vector<std::string>{"A.bmp", "b.bmp", "c.bmp", "A.bmp", "b.bmp", "c.bmp"}));
   EXPECT_EQ(status.text, "フレーム数6");
 }
 
@@ -139,7 +146,8 @@ TEST(AddAllFailure, StopsAtTheFirstBadFileKeepingWhatCameBeforeAndTheOldCount) {
   test::writeSolidBmp(dir / "c.bmp", 2, 2, 0);
   EntryList list;
   test::RecordingStatus status;
-  EXPECT_ERROR(addAll(DirectoryFileList(dir.path()), list, status), std::string(messages::kInvalidBitmap));
+  EXPECT_ERROR(addAll(DirectoryFileList(dir.path()), list, status),
+               std::string(messages::kInvalidBitmap));
   EXPECT_EQ(names(list), std::vector<std::string>{"a.bmp"});
   EXPECT_EQ(status.text, "フレーム数　：");
   list.select(0);
@@ -164,7 +172,8 @@ TEST(AddAllFailure, AListThatRefusesAnItemStopsWithItsMessage) {
   for (const char* name : {"a.bmp", "b.bmp"}) test::writeSolidBmp(dir / name, 2, 2, 0);
   EntryList list(1);
   test::RecordingStatus status;
-  EXPECT_ERROR(addAll(DirectoryFileList(dir.path()), list, status), std::string(messages::kCannotInsertLine));
+  EXPECT_ERROR(addAll(DirectoryFileList(dir.path()), list, status),
+               std::string(messages::kCannotInsertLine));
   EXPECT_EQ(names(list), std::vector<std::string>{"a.bmp"});
 }
 
@@ -190,7 +199,8 @@ TEST(AddOne, WithoutACurrentItemIsTheListIndexError) {
   test::writeSolidBmp(dir / "x.bmp", 2, 2, 0);
   EntryList list;
   test::RecordingStatus status;
-  EXPECT_ERROR(addOne(DirectoryFileList(dir.path()), list, status), std::string(messages::kListIndex));
+  EXPECT_ERROR(addOne(DirectoryFileList(dir.path()), list, status),
+               std::string(messages::kListIndex));
   EXPECT_EQ(list.count(), 0);
   EXPECT_EQ(status.writes, 0);
 }
@@ -286,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"fourth_up", 3, -1, {"f0.bmp", "f1.bmp", "f3.bmp", "f2.bmp", "f4.bmp"}, 2},
         MoveCase{"last_down_stays", 4, 1, {"f0.bmp", "f1.bmp", "f2.bmp", "f3.bmp", "f4.bmp"}, 4},
         MoveCase{"first_up_stays", 0, -1, {"f0.bmp", "f1.bmp", "f2.bmp", "f3.bmp", "f4.bmp"}, 0},
-        MoveCase{"nothing_selected", -1, 1, {"f0.bmp", "f1.bmp", "f2.bmp", "f3.bmp", "f4.bmp"},
-                 -1}),
+        MoveCase{
+            "nothing_selected", -1, 1, {"f0.bmp", "f1.bmp", "f2.bmp", "f3.bmp", "f4.bmp"}, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EntryList, MovingKeepsTheSelectionOnItsEntry) {

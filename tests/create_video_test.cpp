@@ -195,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         // fails is the one named.
         RefusalCase{"the_first_of_several_failing_entries",
                     [](CreateVideo& t) {
-                      for (int i = 0; i < 9; ++i) t.addSolid("f" + std::to_string(i) + ".bmp", 4, 4);
+                      for (int i = 0; i < 9; ++i)
+                        t.addSolid("f" + std::to_string(i) + ".bmp", 4, 4);
                       t.addCutShort("cut.bmp");
                       t.addSolid("wide.bmp", 8, 4);
                       t.addSolid("g.bmp", 4, 4);
@@ -246,11 +247,11 @@ TEST_F(CreateVideo, TellsEveryFrameCheckedThenEveryFrameWritten) {
   createVideo(list, clip(), settings);
   using Step = StageRecorder::Step;
   EXPECT_EQ(progress.steps, (std::vector<Step>{{WorkStage::Checking, 1, 3},
-                                                {WorkStage::Checking, 2, 3},
-                                                {WorkStage::Checking, 3, 3},
-                                                {WorkStage::Writing, 1, 3},
-                                                {WorkStage::Writing, 2, 3},
-                                                {WorkStage::Writing, 3, 3}}));
+                                               {WorkStage::Checking, 2, 3},
+                                               {WorkStage::Checking, 3, 3},
+                                               {WorkStage::Writing, 1, 3},
+                                               {WorkStage::Writing, 2, 3},
+                                               {WorkStage::Writing, 3, 3}}));
 }
 
 // A cancelled creation is no failure: it ends with Cancelled, the old clip as it was and no

@@ -32,12 +32,18 @@ using test::TempDir;
 
 const char* callName(FileCall call) {
   switch (call) {
-    case FileCall::Open: return "open";
-    case FileCall::Write: return "write";
-    case FileCall::Fsync: return "fsync";
-    case FileCall::Writeback: return "writeback";
-    case FileCall::Close: return "close";
-    case FileCall::Rename: return "rename";
+    case FileCall::Open:
+      return "open";
+    case FileCall::Write:
+      return "write";
+    case FileCall::Fsync:
+      return "fsync";
+    case FileCall::Writeback:
+      return "writeback";
+    case FileCall::Close:
+      return "close";
+    case FileCall::Rename:
+      return "rename";
   }
   return "?";
 }
@@ -77,8 +83,9 @@ class FaultInjection : public testing::TestWithParam<ClipCase> {
     const ClipCase& clip = GetParam();
     for (int i = 0; i < clip.frames; ++i) {
       const std::string name = "f" + std::to_string(i) + ".bmp";
-      test::writeBmp24(pictures / name, clip.width, clip.height,
-                       [i](int x, int y) { return static_cast<std::uint32_t>((x * 5 + y * 3 + i * 40) % 256 * 0x010101); });
+      test::writeBmp24(pictures / name, clip.width, clip.height, [i](int x, int y) {
+        return static_cast<std::uint32_t>((x * 5 + y * 3 + i * 40) % 256 * 0x010101);
+      });
       list.append(name, Bitmap::loadFromFile(pictures.path(), name));
     }
   }
@@ -104,14 +111,15 @@ TEST_P(FaultInjection, EveryFailingCallGivesItsMessageAndLosesNothing) {
     FrameCounter counter;
     FakeFileOps ops;
     ASSERT_EQ(create(out, ops, counter), "(no error)");
-    for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Fsync, FileCall::Close,
-                          FileCall::Rename}) {
+    for (FileCall call :
+         {FileCall::Open, FileCall::Write, FileCall::Fsync, FileCall::Close, FileCall::Rename}) {
       counts[call] = ops.calls(call);
     }
     EXPECT_TRUE(ops.openDescriptors().empty());
     EXPECT_EQ(test::probeStream(out / "clip.avi").frames, GetParam().frames);
     const auto bytes = test::readFile(out / "clip.avi");
-    const bool manyParts = std::search(bytes.begin(), bytes.end(), std::begin("AVIX"), std::end("AVIX") - 1) != bytes.end();
+    const bool manyParts = std::search(bytes.begin(), bytes.end(), std::begin("AVIX"),
+                                       std::end("AVIX") - 1) != bytes.end();
     EXPECT_EQ(manyParts, GetParam().manyParts);
   }
   EXPECT_EQ(counts[FileCall::Open], 1);
@@ -163,7 +171,8 @@ TEST_P(FaultInjection, EveryFailingCallGivesItsMessageAndLosesNothing) {
       EXPECT_TRUE(ops.openDescriptors().empty());
       if (existing) {
         EXPECT_EQ(test::filesIn(out.path()), std::vector<std::string>{"clip.avi"});
-        EXPECT_EQ(test::readFile(target), std::vector<std::uint8_t>(kOldClip.begin(), kOldClip.end()));
+        EXPECT_EQ(test::readFile(target),
+                  std::vector<std::uint8_t>(kOldClip.begin(), kOldClip.end()));
       } else {
         EXPECT_EQ(test::filesIn(out.path()), std::vector<std::string>{});
       }
@@ -225,7 +234,8 @@ TEST(FullFileSystem, AClipTooLargeForItFailsAndLeavesTheOldClipAlone) {
   EntryList list;
   for (int i = 0; i < 24; ++i) {
     const std::string name = "f" + std::to_string(i) + ".bmp";
-    test::writeBmp24(pictures / name, 160, 120, [i](int x, int y) { return static_cast<std::uint32_t>(x * y + i); });
+    test::writeBmp24(pictures / name, 160, 120,
+                     [i](int x, int y) { return static_cast<std::uint32_t>(x * y + i); });
     list.append(name, Bitmap::loadFromFile(pictures.path(), name));
   }
   const auto target = mountPoint / "clip.avi";

@@ -62,27 +62,26 @@ TEST_P(FrameHeader, DescribesTheBitmapAtTheColourCount) {
   EXPECT_EQ(imageSize, c.imageSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FrameHeader,
-    testing::Values(
-        // Worked sizes at 256 colours.
-        HeaderCase{"w100_h50", 100, 50, 32, 256, 8, 256, 1064, 5000},
-        HeaderCase{"w101_h3", 101, 3, 32, 256, 8, 256, 1064, 312},
-        HeaderCase{"w33_h10", 33, 10, 32, 256, 8, 256, 1064, 360},
-        HeaderCase{"w1_h1", 1, 1, 32, 256, 8, 256, 1064, 4},
-        HeaderCase{"w640_h480", 640, 480, 32, 256, 8, 256, 1064, 307200},
-        // Whatever the display's depth, 256 colours is 8 bits.
-        HeaderCase{"display24_at256", 101, 3, 24, 256, 8, 256, 1064, 312},
-        HeaderCase{"display16_at256", 101, 3, 16, 256, 8, 256, 1064, 312},
-        // Colour count 0: the bitmap's own depth, 16 and 32 becoming 24.
-        HeaderCase{"display32_at0", 101, 2, 32, 0, 24, 0, 40, 608},
-        HeaderCase{"display16_at0", 101, 2, 16, 0, 24, 0, 40, 608},
-        HeaderCase{"display8_at0", 10, 2, 8, 0, 8, 0, 1064, 24},
-        HeaderCase{"monochrome_at0", 100, 1, 1, 0, 1, 0, 48, 16},
-        // Two and sixteen colours.
-        HeaderCase{"w100_at2", 100, 1, 32, 2, 1, 2, 48, 16},
-        HeaderCase{"w100_at16", 100, 1, 32, 16, 4, 16, 104, 52}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FrameHeader,
+                         testing::Values(
+                             // Worked sizes at 256 colours.
+                             HeaderCase{"w100_h50", 100, 50, 32, 256, 8, 256, 1064, 5000},
+                             HeaderCase{"w101_h3", 101, 3, 32, 256, 8, 256, 1064, 312},
+                             HeaderCase{"w33_h10", 33, 10, 32, 256, 8, 256, 1064, 360},
+                             HeaderCase{"w1_h1", 1, 1, 32, 256, 8, 256, 1064, 4},
+                             HeaderCase{"w640_h480", 640, 480, 32, 256, 8, 256, 1064, 307200},
+                             // Whatever the display's depth, 256 colours is 8 bits.
+                             HeaderCase{"display24_at256", 101, 3, 24, 256, 8, 256, 1064, 312},
+                             HeaderCase{"display16_at256", 101, 3, 16, 256, 8, 256, 1064, 312},
+                             // Colour count 0: the bitmap's own depth, 16 and 32 becoming 24.
+                             HeaderCase{"display32_at0", 101, 2, 32, 0, 24, 0, 40, 608},
+                             HeaderCase{"display16_at0", 101, 2, 16, 0, 24, 0, 40, 608},
+                             HeaderCase{"display8_at0", 10, 2, 8, 0, 8, 0, 1064, 24},
+                             HeaderCase{"monochrome_at0", 100, 1, 1, 0, 1, 0, 48, 16},
+                             // Two and sixteen colours.
+                             HeaderCase{"w100_at2", 100, 1, 32, 2, 1, 2, 48, 16},
+                             HeaderCase{"w100_at16", 100, 1, 32, 16, 4, 16, 104, 52}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameHeader, AnOtherColourCountKeepsTheHeldBitCountThroughTheLaterSteps) {
   BitmapInfoHeader h;
@@ -127,9 +126,9 @@ TEST(CaptureFrameBits, WritesTheHeaderTheFixedTableAndBottomUpRows) {
     ASSERT_EQ(q[3], 0);
   }
   auto colourAt = [&](std::size_t offset) { return fixed.entries[blocks.pixels[offset]]; };
-  EXPECT_EQ(colourAt(0), (Rgb{0, 0, 0}));        // bottom row first
+  EXPECT_EQ(colourAt(0), (Rgb{0, 0, 0}));  // bottom row first
   EXPECT_EQ(colourAt(1), (Rgb{255, 255, 255}));
-  EXPECT_EQ(colourAt(4), (Rgb{255, 0, 0}));      // then the top row
+  EXPECT_EQ(colourAt(4), (Rgb{255, 0, 0}));  // then the top row
   EXPECT_EQ(colourAt(6), (Rgb{0, 0, 255}));
   EXPECT_EQ(blocks.pixels[3], 0);  // row padding carries no pixel
 }
@@ -161,8 +160,8 @@ TEST(CaptureFrameBits, WithAPaletteWritesItsColoursAndMapsToThem) {
   EXPECT_EQ(blocks.pixels[0], 2);
   EXPECT_EQ(blocks.pixels[1], 0);
   EXPECT_EQ(blocks.pixels[2], 1);
-  EXPECT_EQ(blocks.header[40 + 4 * 1 + 2], 200);     // red of entry 1
-  EXPECT_EQ(blocks.header[40 + 4 * 3 + 2], 0);       // unused entries are black
+  EXPECT_EQ(blocks.header[40 + 4 * 1 + 2], 200);  // red of entry 1
+  EXPECT_EQ(blocks.header[40 + 4 * 3 + 2], 0);    // unused entries are black
 }
 
 TEST(CaptureFrameBits, ASmallerBitmapRewritesTheHeaderAndOnlyItsImageSize) {
@@ -181,7 +180,8 @@ TEST(CaptureFrameBits, ASmallerBitmapRewritesTheHeaderAndOnlyItsImageSize) {
 TEST(CaptureFrameBits, TheSameBitmapTwiceGivesTheSameBlocks) {
   ConversionContext context;
   DeviceBitmap b = bitmapOf(5, 4);
-  for (std::size_t i = 0; i < b.pixels.size(); ++i) b.pixels[i] = static_cast<std::uint32_t>(i * 0x030507);
+  for (std::size_t i = 0; i < b.pixels.size(); ++i)
+    b.pixels[i] = static_cast<std::uint32_t>(i * 0x030507);
   Blocks first(1064, 32), second(1064, 32, 0x11);
   ASSERT_TRUE(CaptureFrameBits(b, {}, first.header, first.pixels, 256, context));
   ASSERT_TRUE(CaptureFrameBits(b, {}, second.header, second.pixels, 256, context));
@@ -250,9 +250,11 @@ TEST(CaptureFrameBits, RefusesBlocksTooSmallWithoutWritingPastThem) {
     EXPECT_FALSE(result) << c.name;
     EXPECT_EQ(result.error, c.error) << c.name;
     EXPECT_EQ(result.reason(), c.reason) << c.name;
-    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](auto v) { return v == 0xEE; })) << c.name;
-    EXPECT_TRUE(std::all_of(header.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(c.headerSize, 40)),
-                            header.end(), [](auto v) { return v == 0xEE; }))
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](auto v) { return v == 0xEE; }))
+        << c.name;
+    EXPECT_TRUE(std::all_of(
+        header.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(c.headerSize, 40)),
+        header.end(), [](auto v) { return v == 0xEE; }))
         << c.name;
   }
 }

@@ -54,8 +54,9 @@ TEST(FuzzFindings, AreRefusedWithAMessageOrConverted) {
   const fs::path findings = fs::path(QUINTOREL_SOURCE_DIR) / "tests" / "data" / "fuzz";
   for (const fs::path& finding : inputsIn(findings)) {
     const std::string result = outcome(finding);
-    EXPECT_TRUE(result == "converted" || result.rfind("Could not decode picture fuzz.bmp: ", 0) == 0 ||
-                result.rfind("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です", 0) == 0 || result == "ｽﾄﾘｰﾑからの読み込みｴﾗｰ")
+    EXPECT_TRUE(
+        result == "converted" || result.rfind("Could not decode picture fuzz.bmp: ", 0) == 0 ||
+        result.rfind("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です", 0) == 0 || result == "ｽﾄﾘｰﾑからの読み込みｴﾗｰ")
         << finding.filename() << ": " << result;
   }
 }

@@ -1,7 +1,7 @@
 // Odd and hostile file names and paths, through the composition operations, the creation and
 // quintorel-cli: each gives the system's message or a clear one of ours, and nothing is lost.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +23,9 @@
 #include "tests/support/child_process.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/clip_probe.h"
+#include "tests/support/composition_checks.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
-#include "tests/support/composition_checks.h"
 #include "tests/support/temp_dir.h"
 #include "video/create_video.h"
 
@@ -34,8 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::CliRun;
-using test::runCli;
 using test::names;
+using test::runCli;
 using test::TempDir;
 
 // Runs `body` as someone whom the permissions bind. Root reads and writes whatever the
@@ -177,11 +177,13 @@ TEST(Permissions, AnUnreadableFileIsTheOpenError) {
 TEST(Permissions, AReadOnlyOutputDirectoryIsCouldNotCreateAndLeavesNothing) {
   TempDir pictures, out;
   test::writeSolidBmp(pictures / "a.bmp", 2, 2, 0);
-  fs::permissions(pictures.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  fs::permissions(pictures / "a.bmp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(pictures.path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(pictures / "a.bmp",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   // Read-only for its owner, and root owns it when the test runs as root.
-  fs::permissions(out.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
-                                  fs::perms::others_exec);
+  fs::permissions(out.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_exec | fs::perms::others_exec);
   const fs::path clip = out / "clip.avi";
   const std::string core = asUnprivileged(out.path(), [&] {
     EntryList list;
@@ -207,7 +209,8 @@ struct BadOutput {
 void PrintTo(const BadOutput& c, std::ostream* os) { *os << c.label; }
 
 const BadOutput kBadOutputs[] = {
-    {"directory_missing", "missing/clip.avi", "Could not create file missing/clip.avi: No such file or directory"},
+    {"directory_missing", "missing/clip.avi",
+     "Could not create file missing/clip.avi: No such file or directory"},
     {"through_a_file", "a.bmp/clip.avi", "Could not create file a.bmp/clip.avi: Not a directory"},
     {"a_directory", "sub.avi", "Could not write file sub.avi: Is a directory"},
 };
@@ -281,12 +284,16 @@ struct Change {
 void PrintTo(const Change& c, std::ostream* os) { *os << c.label; }
 
 const Change kChanges[] = {
-    {"grown_and_recoloured", [](const fs::path& p) { test::writeSolidBmp(p, 8, 6, 0x000000); }, "", 8},
+    {"grown_and_recoloured", [](const fs::path& p) { test::writeSolidBmp(p, 8, 6, 0x000000); }, "",
+     8},
     {"emptied", [](const fs::path& p) { test::writeFile(p, std::string()); }, "", 0},
-    {"cut_to_five_bytes", [](const fs::path& p) { fs::resize_file(p, 5); }, std::string(messages::kStreamRead), 0},
-    {"replaced_by_text", [](const fs::path& p) { test::writeFile(p, std::string("no picture, just text")); },
+    {"cut_to_five_bytes", [](const fs::path& p) { fs::resize_file(p, 5); },
+     std::string(messages::kStreamRead), 0},
+    {"replaced_by_text",
+     [](const fs::path& p) { test::writeFile(p, std::string("no picture, just text")); },
      std::string(messages::kInvalidBitmap), 0},
-    {"replaced_by_a_directory", [](const fs::path& p) {
+    {"replaced_by_a_directory",
+     [](const fs::path& p) {
        fs::remove(p);
        fs::create_directory(p);
      },
@@ -297,7 +304,8 @@ class ChangedAfterListing : public testing::TestWithParam<Change> {};
 
 TEST_P(ChangedAfterListing, AddsWhatIsThereWhenAdding) {
   TempDir dir;
-  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) test::writeSolidBmp(dir / name, 4, 4, 0xFFFFFF);
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+    test::writeSolidBmp(dir / name, 4, 4, 0xFFFFFF);
   const DirectoryFileList files(dir.path());
   GetParam().change(dir / "b.bmp");
   EntryList list;

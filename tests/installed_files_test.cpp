@@ -47,13 +47,13 @@ const std::string kManWarnings =
 
 INSTANTIATE_TEST_SUITE_P(
     Files, InstalledFile,
-    testing::Values(
-        Validation{"desktop_entry", "desktop-file-validate", "app/quintorel.desktop",
-                   "desktop-file-validate {}"},
-        Validation{"metainfo", "appstreamcli", "app/io.github.quintorel.quintorel.metainfo.xml",
-                   "appstreamcli validate --no-net --pedantic --no-color {}"},
-        Validation{"cli_manual_page", "man", "man/quintorel-cli.1", kManWarnings},
-        Validation{"window_manual_page", "man", "man/quintorel.1", kManWarnings}),
+    testing::Values(Validation{"desktop_entry", "desktop-file-validate", "app/quintorel.desktop",
+                               "desktop-file-validate {}"},
+                    Validation{"metainfo", "appstreamcli",
+                               "app/io.github.quintorel.quintorel.metainfo.xml",
+                               "appstreamcli validate --no-net --pedantic --no-color {}"},
+                    Validation{"cli_manual_page", "man", "man/quintorel-cli.1", kManWarnings},
+                    Validation{"window_manual_page", "man", "man/quintorel.1", kManWarnings}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct VersionMention {

@@ -18,9 +18,9 @@
 #include "tests/support/child_process.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/clip_probe.h"
+#include "tests/support/composition_checks.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
-#include "tests/support/composition_checks.h"
 #include "tests/support/temp_dir.h"
 #include "video/create_video.h"
 
@@ -40,8 +40,9 @@ using test::TempDir;
 
 // A whole BMP file of a 40-byte header claiming `width` x `height`, a colour table for up to
 // 8 bits, and `pixelBytes` zero bytes of rows (or codes).
-std::vector<std::uint8_t> claimingBmp(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
-                                      std::uint32_t compression, std::size_t pixelBytes) {
+std::vector<std::uint8_t> claimingBmp(std::int32_t width, std::int32_t height,
+                                      std::uint16_t bitCount, std::uint32_t compression,
+                                      std::size_t pixelBytes) {
   const std::size_t tableEntries = bitCount <= 8 ? std::size_t{1} << bitCount : 0;
   return test::makeBmp({.width = width,
                         .height = height,

@@ -44,7 +44,7 @@ std::vector<std::string> linesOf(std::istream& in) {
 }
 
 struct Usage {
-  std::string synopsis;          // the usage line without "usage: "
+  std::string synopsis;         // the usage line without "usage: "
   std::vector<Option> options;  // in the order shown
 };
 

@@ -89,7 +89,8 @@ void refine(Palette& palette, const std::vector<liq_histogram_entry>& histogram,
     ColourMap map(palette);
     std::array<std::array<double, 4>, 256> sums{};
     for (const liq_histogram_entry& e : histogram) {
-      auto& s = sums[map.index(static_cast<std::uint32_t>(e.color.r << 16 | e.color.g << 8 | e.color.b))];
+      auto& s =
+          sums[map.index(static_cast<std::uint32_t>(e.color.r << 16 | e.color.g << 8 | e.color.b))];
       s[0] += e.count;
       s[1] += static_cast<double>(e.count) * e.color.r;
       s[2] += static_cast<double>(e.count) * e.color.g;
@@ -113,17 +114,19 @@ void topUp(Palette& palette, const std::vector<liq_histogram_entry>& histogram) 
   ColourMap map(palette);
   std::vector<std::pair<double, std::uint32_t>> misses;
   for (const liq_histogram_entry& e : histogram) {
-    const std::uint32_t rgb = static_cast<std::uint32_t>(e.color.r << 16 | e.color.g << 8 | e.color.b);
+    const std::uint32_t rgb =
+        static_cast<std::uint32_t>(e.color.r << 16 | e.color.g << 8 | e.color.b);
     const Rgb& got = palette.entries[map.index(rgb)];
     const int distance = squaredDistance(got, e.color.r, e.color.g, e.color.b);
     if (distance > 0) misses.emplace_back(static_cast<double>(e.count) * distance, rgb);
   }
   const std::size_t room = std::min<std::size_t>(256 - palette.count, misses.size());
-  std::partial_sort(misses.begin(), misses.begin() + static_cast<std::ptrdiff_t>(room), misses.end(),
-                    [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::partial_sort(misses.begin(), misses.begin() + static_cast<std::ptrdiff_t>(room),
+                    misses.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (std::size_t i = 0; i < room; ++i) {
     const std::uint32_t rgb = misses[i].second;
-    palette.entries[palette.count++] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+    palette.entries[palette.count++] = {static_cast<std::uint8_t>(rgb >> 16),
+                                        static_cast<std::uint8_t>(rgb >> 8),
                                         static_cast<std::uint8_t>(rgb)};
   }
 }
@@ -163,19 +166,24 @@ void ClipPalette::gather(const DeviceBitmap& frame, std::uint64_t number, bool w
 
   const RowSelection rows = sampledRows(width, height, number);
   const std::int64_t step = rows.step;
-  const std::int64_t phase = static_cast<std::int64_t>(number % static_cast<std::uint64_t>(step * step));
+  const std::int64_t phase =
+      static_cast<std::int64_t>(number % static_cast<std::uint64_t>(step * step));
   for (std::int64_t y = rows.first; y < height; y += step) {
     const std::uint32_t* row = frame.pixels.data() + y * width;
-    for (std::int64_t x = (phase + y / step) % step; x < width; x += step) out.samples.push_back(row[x] & 0xFFFFFF);
+    for (std::int64_t x = (phase + y / step) % step; x < width; x += step)
+      out.samples.push_back(row[x] & 0xFFFFFF);
   }
 }
 
 // One pixel in step x step; each frame starts elsewhere in the step's square so that a still
 // part of the picture is seen at every place over a few frames.
-RowSelection ClipPalette::sampledRows(std::int64_t width, std::int64_t height, std::uint64_t number) {
+RowSelection ClipPalette::sampledRows(std::int64_t width, std::int64_t height,
+                                      std::uint64_t number) {
   const auto step = std::max<std::int64_t>(
-      1, static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(width * height) / kSamplesPerFrame))));
-  const std::int64_t phase = static_cast<std::int64_t>(number % static_cast<std::uint64_t>(step * step));
+      1, static_cast<std::int64_t>(
+             std::ceil(std::sqrt(static_cast<double>(width * height) / kSamplesPerFrame))));
+  const std::int64_t phase =
+      static_cast<std::int64_t>(number % static_cast<std::uint64_t>(step * step));
   return {phase / step, step};
 }
 
@@ -190,7 +198,9 @@ void ClipPalette::add(const FrameColours& colours) {
   ++frames_;
   if (!overflowed_) {
     const bool fits = !colours.many && std::all_of(colours.distinct.begin(), colours.distinct.end(),
-                                                   [this](std::uint32_t rgb) { return addColour(set_.data(), seen_, rgb); });
+                                                   [this](std::uint32_t rgb) {
+                                                     return addColour(set_.data(), seen_, rgb);
+                                                   });
     if (!fits) {
       overflowed_ = true;
       // Nothing of it is needed any more.
@@ -217,7 +227,8 @@ void ClipPalette::addSample(std::uint32_t rgb) {
     return;
   }
   std::size_t slot = slotOf(rgb, 15);
-  while (counted_[slot].rgb != kEmpty && counted_[slot].rgb != rgb) slot = (slot + 1) % kCountedSlots;
+  while (counted_[slot].rgb != kEmpty && counted_[slot].rgb != rgb)
+    slot = (slot + 1) % kCountedSlots;
   Counted& c = counted_[slot];
   if (c.rgb == kEmpty) {
     c.rgb = rgb;
@@ -254,7 +265,8 @@ Palette ClipPalette::palette() const {
     result.count = static_cast<std::uint32_t>(seen_.size());
     for (std::size_t i = 0; i < seen_.size(); ++i) {
       result.entries[i] = {static_cast<std::uint8_t>(seen_[i] >> 16),
-                           static_cast<std::uint8_t>(seen_[i] >> 8), static_cast<std::uint8_t>(seen_[i])};
+                           static_cast<std::uint8_t>(seen_[i] >> 8),
+                           static_cast<std::uint8_t>(seen_[i])};
     }
     return result;
   }
@@ -267,15 +279,17 @@ Palette ClipPalette::palette() const {
       const auto mean = [&](std::uint32_t top, std::uint32_t sum) {
         return static_cast<unsigned char>(top * 4 + (sum + b.count / 2) / b.count);
       };
-      entries.push_back({{mean(i >> 12, b.red), mean((i >> 6) & 63, b.green), mean(i & 63, b.blue), 255},
-                         b.count});
+      entries.push_back(
+          {{mean(i >> 12, b.red), mean((i >> 6) & 63, b.green), mean(i & 63, b.blue), 255},
+           b.count});
     }
   } else {
     for (const Counted& c : counted_) {
       if (c.rgb == kEmpty || c.count == 0) continue;
-      entries.push_back({{static_cast<unsigned char>(c.rgb >> 16), static_cast<unsigned char>(c.rgb >> 8),
-                          static_cast<unsigned char>(c.rgb), 255},
-                         c.count});
+      entries.push_back(
+          {{static_cast<unsigned char>(c.rgb >> 16), static_cast<unsigned char>(c.rgb >> 8),
+            static_cast<unsigned char>(c.rgb), 255},
+           c.count});
     }
   }
 
@@ -286,7 +300,8 @@ Palette ClipPalette::palette() const {
   // One step faster than its default: the rounds of refinement below make up what it gives
   // up, in less time (measured on photographs by bench/palette_bench and the palette bench).
   check(liq_set_speed(attr.get(), 5));
-  const std::unique_ptr<liq_histogram, HistogramDeleter> histogram(liq_histogram_create(attr.get()));
+  const std::unique_ptr<liq_histogram, HistogramDeleter> histogram(
+      liq_histogram_create(attr.get()));
   if (!histogram) throw std::bad_alloc();
   check(liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(),
                                  static_cast<int>(entries.size()), 0));

@@ -56,12 +56,13 @@ bool fitsFirst(const std::vector<Bitmap>& pictures, std::size_t i) {
 void checkEntry(const CompositionList& list, const std::vector<Bitmap>& pictures, int i) {
   const Bitmap& picture = pictures[static_cast<std::size_t>(i)];
   const Bitmap& first = pictures[0];
-  if (picture.empty()) throw Error("Cannot use " + describeEntry(list, i) + ": the picture is empty");
+  if (picture.empty())
+    throw Error("Cannot use " + describeEntry(list, i) + ": the picture is empty");
   if (!fitsFirst(pictures, static_cast<std::size_t>(i))) {
     throw Error("Cannot use " + describeEntry(list, i) + ": it is " +
                 std::to_string(picture.width()) + " x " + std::to_string(picture.height()) +
-                " pixels, but " + describeEntry(list, 0) + " is " +
-                std::to_string(first.width()) + " x " + std::to_string(first.height()) +
+                " pixels, but " + describeEntry(list, 0) + " is " + std::to_string(first.width()) +
+                " x " + std::to_string(first.height()) +
                 "; every frame must have the size of the first");
   }
 }
@@ -79,10 +80,11 @@ struct FrameWorker {
 std::size_t workersFor(const Bitmap& first) {
   constexpr std::uint64_t kBytesPerPixel = 10;
   constexpr std::uint64_t kBudget = std::uint64_t{256} << 20;
-  const std::uint64_t perWorker = kBytesPerPixel * static_cast<std::uint64_t>(std::max(first.width(), 1)) *
+  const std::uint64_t perWorker = kBytesPerPixel *
+                                  static_cast<std::uint64_t>(std::max(first.width(), 1)) *
                                   static_cast<std::uint64_t>(std::max(first.height(), 1));
-  return static_cast<std::size_t>(
-      std::clamp<std::uint64_t>(kBudget / perWorker, 1, static_cast<std::uint64_t>(frameThreads())));
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(
+      kBudget / perWorker, 1, static_cast<std::uint64_t>(frameThreads())));
 }
 
 // Everything that would make a clip wrong or the writer overrun is found here, before the
@@ -121,7 +123,8 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
         checkEntry(list, pictures, i);
         colours.add(gathered);
         if (!colours.exact()) wantDistinct.store(false, std::memory_order_relaxed);
-        if (progress) progress->advanced(WorkStage::Checking, i + 1, static_cast<int>(pictures.size()));
+        if (progress)
+          progress->advanced(WorkStage::Checking, i + 1, static_cast<int>(pictures.size()));
       });
   return colours.palette();
 }
@@ -201,7 +204,8 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
       [&](int i, ConvertedFrame& out) {
         giveUpWhenCancelled(settings.progress);
         if (!out.converted) throw conversionFailure(list, i, out.converted);
-        file.write(i, std::span<const std::uint8_t>(out.pixels.data(), out.pixels.size()), AVIIF_KEYFRAME);
+        file.write(i, std::span<const std::uint8_t>(out.pixels.data(), out.pixels.size()),
+                   AVIIF_KEYFRAME);
         if (settings.progress) settings.progress->advanced(WorkStage::Writing, i + 1, count);
       });
   file.finish();

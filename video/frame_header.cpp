@@ -22,10 +22,17 @@ void FillFrameHeader(const DeviceBitmap& bitmap, BitmapInfoHeader& header,
     case 0:
       header.biBitCount = static_cast<std::uint16_t>(bitmap.bitsPixel * bitmap.planes);
       break;
-    case 2: header.biBitCount = 1; break;
-    case 16: header.biBitCount = 4; break;
-    case 256: header.biBitCount = 8; break;
-    default: break;  // any other count keeps the bit count the header held
+    case 2:
+      header.biBitCount = 1;
+      break;
+    case 16:
+      header.biBitCount = 4;
+      break;
+    case 256:
+      header.biBitCount = 8;
+      break;
+    default:
+      break;  // any other count keeps the bit count the header held
   }
   header.biPlanes = 1;
   header.biXPelsPerMeter = 0;
@@ -40,15 +47,16 @@ void FillFrameHeader(const DeviceBitmap& bitmap, BitmapInfoHeader& header,
       static_cast<std::uint32_t>(wrap32(static_cast<std::int64_t>(stride) * header.biHeight));
 }
 
-void FrameBufferSizes(const DeviceBitmap& bitmap, std::int32_t& headerSize,
-                      std::int32_t& imageSize, std::int32_t colourCount) {
+void FrameBufferSizes(const DeviceBitmap& bitmap, std::int32_t& headerSize, std::int32_t& imageSize,
+                      std::int32_t colourCount) {
   BitmapInfoHeader header;
   FillFrameHeader(bitmap, header, colourCount);
   // Only 1, 4, 8 and 24 bits come out of FillFrameHeader at the counts it knows; any larger
   // count has no colour table.
-  headerSize = header.biBitCount <= 8
-                   ? static_cast<std::int32_t>(BitmapInfoHeader::kSize + 4 * (1u << header.biBitCount))
-                   : static_cast<std::int32_t>(BitmapInfoHeader::kSize);
+  headerSize =
+      header.biBitCount <= 8
+          ? static_cast<std::int32_t>(BitmapInfoHeader::kSize + 4 * (1u << header.biBitCount))
+          : static_cast<std::int32_t>(BitmapInfoHeader::kSize);
   imageSize = static_cast<std::int32_t>(header.biSizeImage);
 }
 

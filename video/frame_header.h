@@ -15,7 +15,7 @@ void FillFrameHeader(const DeviceBitmap& bitmap, BitmapInfoHeader& header,
                      std::int32_t colourCount);
 
 // The header-block size (header plus colour table) and the image size, in bytes.
-void FrameBufferSizes(const DeviceBitmap& bitmap, std::int32_t& headerSize,
-                      std::int32_t& imageSize, std::int32_t colourCount);
+void FrameBufferSizes(const DeviceBitmap& bitmap, std::int32_t& headerSize, std::int32_t& imageSize,
+                      std::int32_t colourCount);
 
 }  // namespace quintorel

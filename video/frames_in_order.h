@@ -28,7 +28,8 @@ inline int frameThreads() {
 template <typename Slot, typename State, typename Work, typename Hand>
 void forFramesInOrder(int count, std::span<State> states, Work work, Hand hand) {
   if (count <= 0 || states.empty()) return;
-  const int threads = static_cast<int>(std::min<std::size_t>(states.size(), static_cast<std::size_t>(count)));
+  const int threads =
+      static_cast<int>(std::min<std::size_t>(states.size(), static_cast<std::size_t>(count)));
   if (threads == 1) {
     State& state = states[0];
     Slot slot;
@@ -98,7 +99,8 @@ void forFramesInOrder(int count, std::span<State> states, Work work, Hand hand) 
   for (int w = 0; w < threads; ++w) pool.emplace_back(worker, w);
 
   for (int i = 0; i < count; ++i) {
-    Place& place = places[static_cast<std::size_t>(i % threads)][static_cast<std::size_t>((i / threads) % kDepth)];
+    Place& place = places[static_cast<std::size_t>(i % threads)]
+                         [static_cast<std::size_t>((i / threads) % kDepth)];
     {
       std::unique_lock lock(mutex);
       changed.wait(lock, [&] { return place.frame == i; });

@@ -37,9 +37,7 @@ class AboutBoxTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
   }
 
-  void cleanup() {
-    quintorel::test::destroyWindows();
-  }
+  void cleanup() { quintorel::test::destroyWindows(); }
 
   void textsAndFrame() {
     QCOMPARE(AboutBox->windowTitle(), QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報"));

@@ -25,8 +25,8 @@ namespace {
 QStringList probe(const fs::path& clip) {
   const quintorel::test::ProbedStream s = quintorel::test::probeStream(clip);
   return {QString::fromStdString(s.codec), QString::fromStdString(s.pixelFormat),
-          QString::number(s.width), QString::number(s.height), QString::number(s.frames),
-          QString::fromStdString(s.frameRate)};
+          QString::number(s.width),        QString::number(s.height),
+          QString::number(s.frames),       QString::fromStdString(s.frameRate)};
 }
 
 int framesIn(const fs::path& clip) { return quintorel::test::probeStream(clip).frames; }

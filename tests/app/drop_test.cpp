@@ -38,7 +38,9 @@ bool drop(const QList<QUrl>& urls) {
   return dropped.isAccepted();
 }
 
-QUrl fileUrl(const fs::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())); }
+QUrl fileUrl(const fs::path& path) {
+  return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+}
 
 }  // namespace
 

@@ -81,8 +81,8 @@ class BoxWatcher {
     timer_.start(1);
   }
 
-  bool seen = false;      // the box showed
-  int pressedAt = -1;     // the number of entries when cancel was pressed, or -1
+  bool seen = false;   // the box showed
+  int pressedAt = -1;  // the number of entries when cancel was pressed, or -1
 
  private:
   void look() {
@@ -222,7 +222,8 @@ class LongWorkTest : public QObject {
 
   void aFailurePartWayKeepsTheEntriesBeforeIt() {
     writeFrames(kFrames);
-    quintorel::test::writeFile(frames_ / frameName(25), std::string("this text is no picture at all"));
+    quintorel::test::writeFile(frames_ / frameName(25),
+                               std::string("this text is no picture at all"));
     open();
     ErrorBoxRecorder boxes;
     addAll();

@@ -70,8 +70,8 @@ class SaveDialogTest : public QObject {
     const fs::path conf = home->path() / ".config" / "QtProject.conf";
     fs::create_directories(conf.parent_path());
     quintorel::test::TempDir elsewhere, folder;
-    const std::string left = "[FileDialog]\nlastVisited=file://" + elsewhere.path().string() +
-                             "\nviewMode=List\n";
+    const std::string left =
+        "[FileDialog]\nlastVisited=file://" + elsewhere.path().string() + "\nviewMode=List\n";
     quintorel::test::writeFile(conf, left);
     const DialogSeen seen = runAndCancel(folder.path());
     QCOMPARE(seen.directory, qPath(folder.path()));

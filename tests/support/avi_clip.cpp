@@ -21,7 +21,8 @@ std::vector<std::uint8_t> clipFormat(int width, int height) {
   header.biPlanes = 1;
   header.biBitCount = 8;
   header.biCompression = BI_RGB;
-  header.biSizeImage = static_cast<std::uint32_t>(clipRowBytes(width) * static_cast<std::size_t>(height));
+  header.biSizeImage =
+      static_cast<std::uint32_t>(clipRowBytes(width) * static_cast<std::size_t>(height));
   header.biClrUsed = 256;
   header.writeTo(format);
   for (int i = 0; i < 256; ++i) {
@@ -52,7 +53,8 @@ AviStreamInfo clipStreamInfo(const ClipShape& clip) {
   info.fccHandler = 0;
   info.dwScale = 1;
   info.dwRate = clip.rate;
-  info.dwSuggestedBufferSize = static_cast<std::uint32_t>(clipRowBytes(clip.width) * static_cast<std::size_t>(clip.height));
+  info.dwSuggestedBufferSize =
+      static_cast<std::uint32_t>(clipRowBytes(clip.width) * static_cast<std::size_t>(clip.height));
   info.rcFrame = {0, 0, clip.width, clip.height};
   return info;
 }
@@ -64,7 +66,8 @@ void writeClip(const std::filesystem::path& path, const ClipShape& clip, FileOps
   AviFile file = AviFile::open(path, options);
   file.createStream(clipStreamInfo(clip));
   file.setFormat(clipFormat(clip.width, clip.height));
-  for (int i = 0; i < clip.frames; ++i) file.write(i, clipFrame(clip.width, clip.height, i), AVIIF_KEYFRAME);
+  for (int i = 0; i < clip.frames; ++i)
+    file.write(i, clipFrame(clip.width, clip.height, i), AVIIF_KEYFRAME);
   file.finish();
 }
 

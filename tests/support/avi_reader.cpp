@@ -25,7 +25,8 @@ void parseInto(std::span<const std::uint8_t> file, std::uint64_t begin, std::uin
     chunk.offset = at;
     const std::uint64_t next = at + 8 + chunk.size + chunk.size % 2;
     if (next > end) {
-      throw std::runtime_error(fourccText(chunk.id) + " at " + std::to_string(at) + " overruns its parent");
+      throw std::runtime_error(fourccText(chunk.id) + " at " + std::to_string(at) +
+                               " overruns its parent");
     }
     if (chunk.id == id("RIFF") || chunk.id == id("LIST")) {
       if (chunk.size < 4) throw std::runtime_error("list without a type at " + std::to_string(at));
@@ -101,7 +102,8 @@ std::vector<FoundSample> samplesInMovi(std::span<const std::uint8_t> file,
     for (const RiffChunk& list : riff.children) {
       if (list.id != id("LIST") || list.type != id("movi")) continue;
       for (const RiffChunk& chunk : list.children) {
-        if (chunk.id == id("00db")) samples.push_back(sampleAt(file, chunk.offset + 8, chunk.size, true));
+        if (chunk.id == id("00db"))
+          samples.push_back(sampleAt(file, chunk.offset + 8, chunk.size, true));
       }
     }
   }
@@ -118,8 +120,10 @@ std::vector<FoundSample> samplesThroughIdx1(std::span<const std::uint8_t> file,
   for (std::uint64_t at = idx1.data(); at < idx1.data() + idx1.size; at += 16) {
     const std::uint64_t chunk = base + field32(file, at + 8);
     const std::uint32_t size = field32(file, at + 12);
-    if (field32(file, chunk) != field32(file, at)) throw std::runtime_error("idx1 entry misses its chunk");
-    if (field32(file, chunk + 4) != size) throw std::runtime_error("idx1 size differs from the chunk's");
+    if (field32(file, chunk) != field32(file, at))
+      throw std::runtime_error("idx1 entry misses its chunk");
+    if (field32(file, chunk + 4) != size)
+      throw std::runtime_error("idx1 size differs from the chunk's");
     samples.push_back(sampleAt(file, chunk + 8, size, (field32(file, at + 4) & 0x10) != 0));
   }
   return samples;
@@ -132,24 +136,30 @@ std::vector<FoundSample> samplesThroughSuperIndex(std::span<const std::uint8_t> 
   const RiffChunk& strl = need(hdrl.find(id("LIST"), id("strl")), "strl");
   const RiffChunk& indx = need(strl.find(id("indx")), "indx");
   const std::uint64_t p = indx.data();
-  if (field16(file, p) != 4 || file[p + 3] != 0x00) throw std::runtime_error("indx is no index of indexes");
+  if (field16(file, p) != 4 || file[p + 3] != 0x00)
+    throw std::runtime_error("indx is no index of indexes");
   const std::uint32_t parts = field32(file, p + 4);
   std::vector<FoundSample> samples;
   for (std::uint32_t i = 0; i < parts; ++i) {
     const std::uint64_t entry = p + 24 + 16 * std::uint64_t{i};
     const std::uint64_t ix = field64(file, entry);
-    if (field32(file, ix) != id("ix00")) throw std::runtime_error("super index entry misses its ix00");
-    if (field32(file, entry + 8) != field32(file, ix + 4) + 8) throw std::runtime_error("super index size differs");
+    if (field32(file, ix) != id("ix00"))
+      throw std::runtime_error("super index entry misses its ix00");
+    if (field32(file, entry + 8) != field32(file, ix + 4) + 8)
+      throw std::runtime_error("super index size differs");
     const std::uint64_t q = ix + 8;
-    if (field16(file, q) != 2 || file[q + 3] != 0x01) throw std::runtime_error("ix00 is no index of chunks");
+    if (field16(file, q) != 2 || file[q + 3] != 0x01)
+      throw std::runtime_error("ix00 is no index of chunks");
     const std::uint32_t count = field32(file, q + 4);
-    if (count != field32(file, entry + 12)) throw std::runtime_error("super index duration differs");
+    if (count != field32(file, entry + 12))
+      throw std::runtime_error("super index duration differs");
     const std::uint64_t base = field64(file, q + 12);
     for (std::uint32_t j = 0; j < count; ++j) {
       const std::uint64_t data = base + field32(file, q + 24 + 8 * std::uint64_t{j});
       const std::uint32_t sizeField = field32(file, q + 28 + 8 * std::uint64_t{j});
       const std::uint32_t size = sizeField & 0x7FFFFFFF;
-      if (field32(file, data - 8) != field32(file, indx.data() + 8) || field32(file, data - 4) != size) {
+      if (field32(file, data - 8) != field32(file, indx.data() + 8) ||
+          field32(file, data - 4) != size) {
         throw std::runtime_error("ix00 entry misses its chunk");
       }
       samples.push_back(sampleAt(file, data, size, (sizeField & 0x80000000) == 0));

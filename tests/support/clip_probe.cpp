@@ -24,26 +24,35 @@ ProbedStream probeStream(const std::filesystem::path& clip) {
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "codec_name") s.codec = value;
-    else if (key == "pix_fmt") s.pixelFormat = value;
-    else if (key == "width") s.width = std::stoi(value);
-    else if (key == "height") s.height = std::stoi(value);
-    else if (key == "r_frame_rate") s.frameRate = value;
-    else if (key == "nb_read_frames") s.frames = std::stoi(value);
+    if (key == "codec_name")
+      s.codec = value;
+    else if (key == "pix_fmt")
+      s.pixelFormat = value;
+    else if (key == "width")
+      s.width = std::stoi(value);
+    else if (key == "height")
+      s.height = std::stoi(value);
+    else if (key == "r_frame_rate")
+      s.frameRate = value;
+    else if (key == "nb_read_frames")
+      s.frames = std::stoi(value);
   }
   return s;
 }
 
 std::vector<ProbedPacket> probePackets(const std::filesystem::path& clip) {
-  const ToolResult r = runTool("ffprobe -v error -select_streams v:0 -show_entries packet=size,flags "
-                               "-of csv=p=0 " + shellQuote(clip.string()));
+  const ToolResult r = runTool(
+      "ffprobe -v error -select_streams v:0 -show_entries packet=size,flags "
+      "-of csv=p=0 " +
+      shellQuote(clip.string()));
   std::vector<ProbedPacket> packets;
   std::istringstream lines(r.output);
   std::string line;
   while (std::getline(lines, line)) {
     const auto comma = line.find(',');
     if (comma == std::string::npos) continue;
-    packets.push_back({std::stoi(line.substr(0, comma)), line.find('K', comma) != std::string::npos});
+    packets.push_back(
+        {std::stoi(line.substr(0, comma)), line.find('K', comma) != std::string::npos});
   }
   return packets;
 }
@@ -62,8 +71,10 @@ StoredStream readStoredStream(const std::filesystem::path& clip) {
     return chunk;
   };
   const RiffChunk* avi = need(chunks.empty() ? nullptr : &chunks.front(), "RIFF");
-  const RiffChunk* hdrl = need(avi->find(fourcc('L', 'I', 'S', 'T'), fourcc('h', 'd', 'r', 'l')), "hdrl");
-  const RiffChunk* strl = need(hdrl->find(fourcc('L', 'I', 'S', 'T'), fourcc('s', 't', 'r', 'l')), "strl");
+  const RiffChunk* hdrl =
+      need(avi->find(fourcc('L', 'I', 'S', 'T'), fourcc('h', 'd', 'r', 'l')), "hdrl");
+  const RiffChunk* strl =
+      need(hdrl->find(fourcc('L', 'I', 'S', 'T'), fourcc('s', 't', 'r', 'l')), "strl");
   const std::uint64_t strh = need(strl->find(fourcc('s', 't', 'r', 'h')), "strh")->data();
   const RiffChunk* strf = need(strl->find(fourcc('s', 't', 'r', 'f')), "strf");
   StoredStream s;
@@ -73,7 +84,8 @@ StoredStream readStoredStream(const std::filesystem::path& clip) {
   s.rate = field32(bytes, strh + 24);
   s.length = field32(bytes, strh + 32);
   s.suggestedBufferSize = field32(bytes, strh + 36);
-  for (int i = 0; i < 4; ++i) s.frame[i] = static_cast<std::int16_t>(field16(bytes, strh + 48 + 2 * i));
+  for (int i = 0; i < 4; ++i)
+    s.frame[i] = static_cast<std::int16_t>(field16(bytes, strh + 48 + 2 * i));
   s.format.assign(bytes.begin() + static_cast<std::ptrdiff_t>(strf->data()),
                   bytes.begin() + static_cast<std::ptrdiff_t>(strf->data() + strf->size));
   return s;

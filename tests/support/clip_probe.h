@@ -33,8 +33,8 @@ std::vector<std::uint8_t> decodeRgb24(const std::string& ffmpegInput);
 struct StoredStream {
   std::uint32_t fccType = 0, fccHandler = 0, scale = 0, rate = 0, length = 0,
                 suggestedBufferSize = 0;
-  std::int16_t frame[4] = {};          // rcFrame: left, top, right, bottom
-  std::vector<std::uint8_t> format;    // strf data
+  std::int16_t frame[4] = {};        // rcFrame: left, top, right, bottom
+  std::vector<std::uint8_t> format;  // strf data
 };
 StoredStream readStoredStream(const std::filesystem::path& clip);
 

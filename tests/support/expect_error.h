@@ -9,14 +9,14 @@
 
 #include "platform/error.h"
 
-#define EXPECT_ERROR(statement, message)                                           \
-  do {                                                                             \
-    try {                                                                          \
-      statement;                                                                   \
-      ADD_FAILURE() << "no error from " #statement ", expected: " << (message);    \
-    } catch (const ::quintorel::Error& e) {                                        \
+#define EXPECT_ERROR(statement, message)                                            \
+  do {                                                                              \
+    try {                                                                           \
+      statement;                                                                    \
+      ADD_FAILURE() << "no error from " #statement ", expected: " << (message);     \
+    } catch (const ::quintorel::Error& e) {                                         \
       EXPECT_EQ(std::string(e.what()), std::string(message)) << "from " #statement; \
-    }                                                                              \
+    }                                                                               \
   } while (false)
 
 namespace quintorel::test {
