@@ -102,8 +102,9 @@ void TAboutBox::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   // Qt reports the activation before it takes the focus from the window left behind: with
   // that reason its focused control knows the window, not the user, took the focus away.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     OKButton->setFocus(Qt::ActiveWindowFocusReason);
+  }
 }
 
 }  // namespace quintorel

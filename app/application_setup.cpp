@@ -18,15 +18,17 @@ void setUpApplication(QApplication& application) {
   substituteFormFont();
   // The layout is fixed to the pixel; the classic style draws its bevels, group frames and
   // spin buttons in the sizes it was made for, whatever the desktop's theme.
-  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
     QApplication::setStyle(classic);
+  }
 
   // The texts of Qt's own dialogs and buttons in Japanese, whatever the user's language:
   // every other text of the program is Japanese too.
   auto* translator = new QTranslator(&application);
   if (translator->load(QStringLiteral("qtbase_ja"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(translator);
+  }
 
   // The name the program was started by, so that a copy or link named otherwise titles its
   // error boxes after itself. The display name is left alone: Qt would append it to every

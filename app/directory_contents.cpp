@@ -11,8 +11,9 @@ namespace quintorel {
 DirectoryContents enterDirectory(const std::filesystem::path& directory) {
   DirectoryContents contents;
   contents.directory = std::filesystem::absolute(directory).lexically_normal();
-  if (contents.directory.has_relative_path() && !contents.directory.has_filename())
+  if (contents.directory.has_relative_path() && !contents.directory.has_filename()) {
     contents.directory = contents.directory.parent_path();  // "/a/b/" names the same as "/a/b"
+  }
   contents.files = listFileNames(contents.directory);
   contents.subdirectories = listSubdirectoryNames(contents.directory);
   std::error_code error;

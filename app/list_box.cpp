@@ -67,8 +67,9 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
   // Qt lets Ctrl with a click or Space take the selection off the selected item; here every
   // change selects the item it concerns.
   const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
-  if (command == QItemSelectionModel::NoUpdate || !index.isValid())
+  if (command == QItemSelectionModel::NoUpdate || !index.isValid()) {
     return QItemSelectionModel::NoUpdate;
+  }
   return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 

@@ -39,10 +39,11 @@ void PreviewBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // Without smoothing: stretching repeats or drops whole rows and columns.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  if (stretch_)
+  if (stretch_) {
     painter.drawImage(rect(), image_);
-  else
+  } else {
     painter.drawImage(QPoint(0, 0), image_);
+  }
 }
 
 }  // namespace quintorel

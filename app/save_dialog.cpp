@@ -14,8 +14,9 @@ namespace {
 // where no folder can be made, it finds nothing to read and nowhere to write.
 void keepNoDialogSettings() {
   const QString nowhere = QStringLiteral("/dev/null");
-  for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+  for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
     QSettings::setPath(QSettings::defaultFormat(), scope, nowhere);
+  }
 }
 
 }  // namespace

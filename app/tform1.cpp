@@ -174,8 +174,9 @@ void TForm1::linkBrowser() {
   connect(DriveComboBox1, &DriveComboBox::driveChosen, this, [this](const QString& directory) {
     guarded([&] { DirectoryListBox1->setDirectory(textPath(directory)); });
     // After a volume that can't be read the selector goes back to the one still shown.
-    if (!DirectoryListBox1->directory().empty())
+    if (!DirectoryListBox1->directory().empty()) {
       DriveComboBox1->showDirectory(DirectoryListBox1->directory());
+    }
   });
   guarded([this] { DirectoryListBox1->setDirectory(std::filesystem::current_path()); });
   SaveAVIDialog.setStartDirectory([this] { return pathText(DirectoryListBox1->directory()); });

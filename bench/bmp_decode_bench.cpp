@@ -45,8 +45,9 @@ std::vector<std::uint8_t> makeFile(int bitCount, std::uint32_t compression, int 
 std::vector<std::uint8_t> uncompressedRows(int bitCount) {
   const std::size_t stride = (static_cast<std::size_t>(kWidth) * bitCount + 31) / 32 * 4;
   std::vector<std::uint8_t> rows(stride * kHeight);
-  for (std::size_t i = 0; i < rows.size(); ++i)
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     rows[i] = static_cast<std::uint8_t>(i * 13 + i / 640);
+  }
   return rows;
 }
 

@@ -58,8 +58,9 @@ long peakKib(const std::string& cli, const fs::path& input, const fs::path& outp
   }
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return -1;
+  }
   return usage.ru_maxrss;
 }
 

@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
     long peakAfterFirst = 0;
     for (int i = 0; i < frames; ++i) {
       // The frame number in the first row makes every frame different at no cost.
-      for (int b = 0; b < 4; ++b)
+      for (int b = 0; b < 4; ++b) {
         pixels[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(i >> (8 * b));
+      }
       file.write(i, pixels, quintorel::AVIIF_KEYFRAME);
       if (i == 0) peakAfterFirst = peakKib();
     }

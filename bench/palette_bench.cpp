@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path clip =
       argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "palette_bench.avi";
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
     if (e.path().extension() == ".bmp") names.push_back(e.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
 
   std::printf("| phase | wall | CPU | |\n|---|---|---|---|\n");
@@ -77,8 +78,9 @@ int main(int argc, char** argv) {
   EntryList list;
   {
     const Phase phase("adding the files on use (command line)");
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
       list.append(name, Bitmap::loadFromFile(dir, name, Loading::OnUse));
+    }
     phase.done(std::to_string(names.size()) + " files");
   }
   {
@@ -140,14 +142,17 @@ int main(int argc, char** argv) {
     double start = seconds(CLOCK_PROCESS_CPUTIME_ID);
     map.mapRow(frame.pixels.data(), indices.data(), frame.pixels.size());
     mapSeconds += seconds(CLOCK_PROCESS_CPUTIME_ID) - start;
-    for (std::size_t p = 0; p < frame.pixels.size(); ++p)
+    for (std::size_t p = 0; p < frame.pixels.size(); ++p) {
       mapSquares += squaredError(palette, indices[p], frame.pixels[p]);
+    }
     start = seconds(CLOCK_PROCESS_CPUTIME_ID);
-    for (std::size_t p = 0; p < frame.pixels.size(); ++p)
+    for (std::size_t p = 0; p < frame.pixels.size(); ++p) {
       indices[p] = nearestEntry(palette, frame.pixels[p]);
+    }
     searchSeconds += seconds(CLOCK_PROCESS_CPUTIME_ID) - start;
-    for (std::size_t p = 0; p < frame.pixels.size(); ++p)
+    for (std::size_t p = 0; p < frame.pixels.size(); ++p) {
       searchSquares += squaredError(palette, indices[p], frame.pixels[p]);
+    }
     count += static_cast<double>(frame.pixels.size());
   }
   const double loss = psnr(searchSquares, count) - psnr(mapSquares, count);

@@ -36,10 +36,11 @@ void EntryList::append(const std::string& text, Bitmap picture) {
 void EntryList::remove(int index) {
   checkListIndex(index, count());
   entries_.erase(entries_.begin() + index);
-  if (selected_ == index)
+  if (selected_ == index) {
     selected_ = -1;
-  else if (selected_ > index)
+  } else if (selected_ > index) {
     --selected_;
+  }
 }
 
 void EntryList::move(int from, int to) {

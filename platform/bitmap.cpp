@@ -86,8 +86,9 @@ Bitmap Bitmap::loadFromFile(const std::filesystem::path& directory, const std::s
     std::array<std::uint8_t, kBmpInfoHeaderSize> head{};
     const auto wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(length - kBmpFileHeaderSize, head.size()));
-    if (!readFully(file.get(), head.data(), wanted))
+    if (!readFully(file.get(), head.data(), wanted)) {
       throw Error(std::string(messages::kStreamRead));
+    }
     bitmap.setDimensions(checkedDimensions({head.data(), wanted}));
     bitmap.file_ = std::make_shared<const FileReference>(path, status);
     return bitmap;

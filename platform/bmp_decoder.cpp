@@ -199,8 +199,9 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
     case 1:
       forEachRow(layout, data.data(), rowStride, out, rows,
                  [&](const std::uint8_t* s, std::uint32_t* d) {
-                   for (std::size_t x = 0; x < width; ++x)
+                   for (std::size_t x = 0; x < width; ++x) {
                      d[x] = colours[(s[x >> 3] >> (7 - (x & 7))) & 1];
+                   }
                  });
       break;
     case 4:
@@ -241,8 +242,9 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
               d[x + 2] = w1 >> 16 | (w2 & 0xFF) << 16;
               d[x + 3] = w2 >> 8;
             }
-            for (; x < width; ++x, s += 3)
+            for (; x < width; ++x, s += 3) {
               d[x] = std::uint32_t{s[2]} << 16 | std::uint32_t{s[1]} << 8 | s[0];
+            }
           });
       break;
     case 32:

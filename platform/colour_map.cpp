@@ -85,8 +85,9 @@ ColourMap::ColourMap(const Palette& palette)
   // Room for a block per cell, so blocks never move; pages are only taken as blocks are made.
   blocks_.reserve((256 + cells_.size()) * kCellColours);
   blocks_.resize(256 * kCellColours);
-  for (std::size_t i = 0; i < 256; ++i)
+  for (std::size_t i = 0; i < 256; ++i) {
     std::memset(blocks_.data() + i * kCellColours, static_cast<int>(i), kCellColours);
+  }
 }
 
 void ColourMap::mapRow(const std::uint32_t* pixels, std::uint8_t* indices, std::size_t count) {
@@ -176,8 +177,9 @@ std::uint32_t ColourMap::fillCell(std::uint32_t cell) {
     }
   }
   std::uint8_t* answers = blocks_.data() + std::size_t{block} * kCellColours;
-  for (std::size_t place = 0; place < kCellColours; ++place)
+  for (std::size_t place = 0; place < kCellColours; ++place) {
     answers[place] = static_cast<std::uint8_t>(best[place]);
+  }
   return cells_[cell] = block;
 }
 

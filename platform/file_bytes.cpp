@@ -33,10 +33,11 @@ std::shared_ptr<FileBytes> FileBytes::allocate(std::size_t size,
     try {
       block.reset(new FileBytes(data, size, mapped));
     } catch (...) {
-      if (mapped)
+      if (mapped) {
         ::munmap(data, size);
-      else
+      } else {
         delete[] data;
+      }
       throw;
     }
   } catch (...) {
@@ -48,10 +49,11 @@ std::shared_ptr<FileBytes> FileBytes::allocate(std::size_t size,
 }
 
 FileBytes::~FileBytes() {
-  if (mapped_)
+  if (mapped_) {
     ::munmap(data_, size_);
-  else
+  } else {
     delete[] data_;
+  }
   if (takenFrom_) takenFrom_->giveBack(size_);
 }
 

@@ -30,19 +30,23 @@ struct Tables {
   Tables() {
     palette.count = 256;
     int i = 0;
-    for (int r = 0; r < kRedLevels; ++r)
-      for (int g = 0; g < kGreenLevels; ++g)
-        for (int b = 0; b < kBlueLevels; ++b)
+    for (int r = 0; r < kRedLevels; ++r) {
+      for (int g = 0; g < kGreenLevels; ++g) {
+        for (int b = 0; b < kBlueLevels; ++b) {
           palette.entries[i++] = {level(r, kRedLevels), level(g, kGreenLevels),
                                   level(b, kBlueLevels)};
+        }
+      }
+    }
     for (std::uint8_t v : kGreys) palette.entries[i++] = {v, v, v};
     for (int v = 0; v < 256; ++v) {
       red[v] = static_cast<std::uint8_t>(nearestLevel(v, kRedLevels) * kGreenLevels * kBlueLevels);
       green[v] = static_cast<std::uint8_t>(nearestLevel(v, kGreenLevels) * kBlueLevels);
       blue[v] = static_cast<std::uint8_t>(nearestLevel(v, kBlueLevels));
       int best = 0;
-      for (int k = 1; k < static_cast<int>(kGreys.size()); ++k)
+      for (int k = 1; k < static_cast<int>(kGreys.size()); ++k) {
         if (std::abs(v - kGreys[k]) < std::abs(v - kGreys[best])) best = k;
+      }
       grey[v] = static_cast<std::uint8_t>(kCubeSize + best);
     }
   }

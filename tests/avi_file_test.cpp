@@ -124,8 +124,9 @@ TEST(AviFileLayout, ThreeFramesOf64x48At25) {
   const RiffChunk* movi = riff.find(id("LIST"), id("movi"));
   ASSERT_NE(movi, nullptr);
   std::vector<std::string> moviChunks;
-  for (const RiffChunk& chunk : movi->children)
+  for (const RiffChunk& chunk : movi->children) {
     moviChunks.push_back(test::fourccText(chunk.id) + ":" + std::to_string(chunk.size));
+  }
   EXPECT_EQ(moviChunks,
             (std::vector<std::string>{"00db:3072", "00db:3072", "00db:3072", "ix00:48"}));
   ASSERT_NE(riff.find(id("idx1")), nullptr);
@@ -210,8 +211,9 @@ TEST(AviFileLayout, ClipStopsCleanlyWhenTheSuperIndexIsFull) {
   AviFile avi = AviFile::open(dir / "clip.avi", options);
   avi.createStream(test::clipStreamInfo(clip));
   avi.setFormat(test::clipFormat(clip.width, clip.height));
-  for (int i = 0; i < 256; ++i)
+  for (int i = 0; i < 256; ++i) {
     avi.write(i, test::clipFrame(clip.width, clip.height, i), AVIIF_KEYFRAME);
+  }
   EXPECT_ERROR(avi.write(256, test::clipFrame(clip.width, clip.height, 256), AVIIF_KEYFRAME),
                "Could not add frame");
   avi.finish();
@@ -608,8 +610,9 @@ TEST(AviFileWriteback, TheDiskIsHandedEachStretchOnceInOrder) {
     AviFile avi = AviFile::open(dir / "clip.avi", options);
     avi.createStream(test::clipStreamInfo(large));
     avi.setFormat(test::clipFormat(large.width, large.height));
-    for (int i = 0; i < large.frames; ++i)
+    for (int i = 0; i < large.frames; ++i) {
       avi.write(i, test::clipFrame(large.width, large.height, i), AVIIF_KEYFRAME);
+    }
     avi.finish();
 
     const std::vector<std::uint8_t> clip = readFile(dir / "clip.avi");
@@ -654,8 +657,9 @@ class AviFileLinks : public testing::TestWithParam<LinkCase> {
       test::writeFile(dir / "out" / "clip.avi", "old");
       ASSERT_EQ(chmod((dir / "out" / "clip.avi").c_str(), 0640), 0);
     }
-    for (const auto& [name, holds] : GetParam().links)
+    for (const auto& [name, holds] : GetParam().links) {
       std::filesystem::create_symlink(holds, dir / "links" / name);
+    }
   }
 
   // Every link still holds what it held.

@@ -48,8 +48,9 @@ std::map<std::string, std::string> keyValues(const std::string& text) {
 int firstDifferentFrame(const std::string& actual, const std::string& expected,
                         std::size_t frameBytes) {
   for (std::size_t at = 0; at < expected.size(); at += frameBytes) {
-    if (actual.compare(at, frameBytes, expected, at, frameBytes) != 0)
+    if (actual.compare(at, frameBytes, expected, at, frameBytes) != 0) {
       return static_cast<int>(at / frameBytes);
+    }
   }
   return actual.size() == expected.size() ? -1 : static_cast<int>(expected.size() / frameBytes);
 }
@@ -125,8 +126,9 @@ TEST_P(AviReaders, MediainfoReportsTheStream) {
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.3f", static_cast<double>(clip.rate));
   std::string reported = info.output;
-  while (!reported.empty() && (reported.back() == '\n' || reported.back() == '\r'))
+  while (!reported.empty() && (reported.back() == '\n' || reported.back() == '\r')) {
     reported.pop_back();
+  }
   EXPECT_EQ(reported, "AVI|" + std::to_string(clip.width) + "|" + std::to_string(clip.height) +
                           "|" + rate + "|" + std::to_string(clip.frames));
 }

@@ -29,8 +29,9 @@ DeviceBitmap frameOf(std::int32_t width, std::int32_t height,
   DeviceBitmap b;
   b.width = width;
   b.height = height;
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) b.pixels.push_back(pixel(x, y));
+  }
   return b;
 }
 
@@ -154,11 +155,11 @@ TEST_P(Dithering, KeepsTheTableAndBringsEveryPatchToItsSourcesAverage) {
   // its source's. Rows are stored bottom-up.
   auto patchError = [&](const std::vector<std::uint8_t>& indices) {
     double total = 0;
-    for (int py = 0; py < kHeight; py += 16)
-      for (int px = 0; px < kWidth; px += 16)
+    for (int py = 0; py < kHeight; py += 16) {
+      for (int px = 0; px < kWidth; px += 16) {
         for (int shift : {16, 8, 0}) {
           double sum = 0;
-          for (int y = py; y < py + 16; ++y)
+          for (int y = py; y < py + 16; ++y) {
             for (int x = px; x < px + 16; ++x) {
               const Rgb& got =
                   palette
@@ -166,8 +167,11 @@ TEST_P(Dithering, KeepsTheTableAndBringsEveryPatchToItsSourcesAverage) {
               const int stored = shift == 16 ? got.red : shift == 8 ? got.green : got.blue;
               sum += stored - static_cast<int>((c.pixel(x, y) >> shift) & 0xFF);
             }
+          }
           total += std::abs(sum / 256);
         }
+      }
+    }
     return total / (3 * (kWidth / 16) * (kHeight / 16));
   };
   const double plainError = patchError(plain), ditheredError = patchError(dithered);

@@ -54,18 +54,20 @@ std::vector<MapCase> mapCases() {
     // 256 entries within 8 values of each other: long candidate lists, every cell ambiguous.
     Palette p;
     p.count = 256;
-    for (std::uint32_t i = 0; i < 256; ++i)
+    for (std::uint32_t i = 0; i < 256; ++i) {
       p.entries[i] = {static_cast<std::uint8_t>(100 + (i >> 5)),
                       static_cast<std::uint8_t>(100 + ((i >> 2) & 7)),
                       static_cast<std::uint8_t>(100 + (i & 3) * 2)};
+    }
     cases.push_back({"dense_cluster", p});
   }
   {
     Palette p;
     p.count = 256;
-    for (std::uint32_t i = 0; i < 256; ++i)
+    for (std::uint32_t i = 0; i < 256; ++i) {
       p.entries[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
                       static_cast<std::uint8_t>(i)};
+    }
     cases.push_back({"greys", p});
   }
   // Entries on both sides of cell edges (multiples of 4) and of region edges (multiples of
@@ -90,8 +92,9 @@ std::vector<MapCase> mapCases() {
   {
     // Entries past the count are not part of the palette, however near they are.
     Palette p = paletteOf({{0, 0, 0}, {255, 0, 0}, {0, 0, 255}});
-    for (std::uint32_t i = 3; i < 256; ++i)
+    for (std::uint32_t i = 3; i < 256; ++i) {
       p.entries[i] = {static_cast<std::uint8_t>(i), 128, static_cast<std::uint8_t>(i)};
+    }
     cases.push_back({"entries_past_the_count", p});
   }
   cases.push_back({"no_entries", Palette{}});
@@ -102,10 +105,13 @@ std::vector<MapCase> mapCases() {
 // colours.
 std::vector<std::uint32_t> probeColours(const Palette& palette) {
   std::vector<std::uint32_t> colours;
-  for (int r = 0; r < 256; r += 5)
-    for (int g = 1; g < 256; g += 6)
-      for (int b = 2; b < 256; b += 7)
+  for (int r = 0; r < 256; r += 5) {
+    for (int g = 1; g < 256; g += 6) {
+      for (int b = 2; b < 256; b += 7) {
         colours.push_back(static_cast<std::uint32_t>(r << 16 | g << 8 | b));
+      }
+    }
+  }
   for (std::uint32_t i = 0; i < palette.count; ++i) {
     const Rgb& c = palette.entries[i];
     for (int d = -4; d <= 4; ++d) {

@@ -87,8 +87,9 @@ TEST(FileListing, AnUnreadableDirectoryIsAnErrorNamingIt) {
 class AddAll : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"c.bmp", "A.bmp", "b.bmp"})
+    for (const char* name : {"c.bmp", "A.bmp", "b.bmp"}) {
       test::writeSolidBmp(dir / name, 4, 3, 0x112233);
+    }
   }
   TempDir dir;
   EntryList list;

@@ -195,8 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         // fails is the one named.
         RefusalCase{"the_first_of_several_failing_entries",
                     [](CreateVideo& t) {
-                      for (int i = 0; i < 9; ++i)
+                      for (int i = 0; i < 9; ++i) {
                         t.addSolid("f" + std::to_string(i) + ".bmp", 4, 4);
+                      }
                       t.addCutShort("cut.bmp");
                       t.addSolid("wide.bmp", 8, 4);
                       t.addSolid("g.bmp", 4, 4);

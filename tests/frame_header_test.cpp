@@ -180,8 +180,9 @@ TEST(CaptureFrameBits, ASmallerBitmapRewritesTheHeaderAndOnlyItsImageSize) {
 TEST(CaptureFrameBits, TheSameBitmapTwiceGivesTheSameBlocks) {
   ConversionContext context;
   DeviceBitmap b = bitmapOf(5, 4);
-  for (std::size_t i = 0; i < b.pixels.size(); ++i)
+  for (std::size_t i = 0; i < b.pixels.size(); ++i) {
     b.pixels[i] = static_cast<std::uint32_t>(i * 0x030507);
+  }
   Blocks first(1064, 32), second(1064, 32, 0x11);
   ASSERT_TRUE(CaptureFrameBits(b, {}, first.header, first.pixels, 256, context));
   ASSERT_TRUE(CaptureFrameBits(b, {}, second.header, second.pixels, 256, context));

@@ -45,8 +45,9 @@ std::string asUnprivileged(const fs::path& dir, const std::function<std::string(
   if (::geteuid() != 0) return body();
   fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   return test::runInChild([&] {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
       return std::string("could not switch to nobody");
+    }
     return body();
   });
 }
@@ -304,8 +305,9 @@ class ChangedAfterListing : public testing::TestWithParam<Change> {};
 
 TEST_P(ChangedAfterListing, AddsWhatIsThereWhenAdding) {
   TempDir dir;
-  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
     test::writeSolidBmp(dir / name, 4, 4, 0xFFFFFF);
+  }
   const DirectoryFileList files(dir.path());
   GetParam().change(dir / "b.bmp");
   EntryList list;

@@ -170,8 +170,9 @@ void ClipPalette::gather(const DeviceBitmap& frame, std::uint64_t number, bool w
       static_cast<std::int64_t>(number % static_cast<std::uint64_t>(step * step));
   for (std::int64_t y = rows.first; y < height; y += step) {
     const std::uint32_t* row = frame.pixels.data() + y * width;
-    for (std::int64_t x = (phase + y / step) % step; x < width; x += step)
+    for (std::int64_t x = (phase + y / step) % step; x < width; x += step) {
       out.samples.push_back(row[x] & 0xFFFFFF);
+    }
   }
 }
 
@@ -227,8 +228,9 @@ void ClipPalette::addSample(std::uint32_t rgb) {
     return;
   }
   std::size_t slot = slotOf(rgb, 15);
-  while (counted_[slot].rgb != kEmpty && counted_[slot].rgb != rgb)
+  while (counted_[slot].rgb != kEmpty && counted_[slot].rgb != rgb) {
     slot = (slot + 1) % kCountedSlots;
+  }
   Counted& c = counted_[slot];
   if (c.rgb == kEmpty) {
     c.rgb = rgb;
@@ -314,8 +316,9 @@ Palette ClipPalette::palette() const {
   if (error != LIQ_OK || !quantized) return fixedPalette();
   const liq_palette* chosen = liq_get_palette(quantized.get());
   result.count = std::min(chosen->count, 256u);
-  for (std::uint32_t i = 0; i < result.count; ++i)
+  for (std::uint32_t i = 0; i < result.count; ++i) {
     result.entries[i] = {chosen->entries[i].r, chosen->entries[i].g, chosen->entries[i].b};
+  }
   topUp(result, entries);
   refine(result, entries, 3);
   return result;

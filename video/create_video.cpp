@@ -56,8 +56,9 @@ bool fitsFirst(const std::vector<Bitmap>& pictures, std::size_t i) {
 void checkEntry(const CompositionList& list, const std::vector<Bitmap>& pictures, int i) {
   const Bitmap& picture = pictures[static_cast<std::size_t>(i)];
   const Bitmap& first = pictures[0];
-  if (picture.empty())
+  if (picture.empty()) {
     throw Error("Cannot use " + describeEntry(list, i) + ": the picture is empty");
+  }
   if (!fitsFirst(pictures, static_cast<std::size_t>(i))) {
     throw Error("Cannot use " + describeEntry(list, i) + ": it is " +
                 std::to_string(picture.width()) + " x " + std::to_string(picture.height()) +
@@ -123,8 +124,9 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
         checkEntry(list, pictures, i);
         colours.add(gathered);
         if (!colours.exact()) wantDistinct.store(false, std::memory_order_relaxed);
-        if (progress)
+        if (progress) {
           progress->advanced(WorkStage::Checking, i + 1, static_cast<int>(pictures.size()));
+        }
       });
   return colours.palette();
 }

@@ -181,8 +181,9 @@ class CreateClipTest : public QObject {
       // An overwrite question would be a second modal window; close it so the test ends.
       QTimer::singleShot(500, [] {
         if (auto* question = QApplication::activeModalWidget();
-            question && !qobject_cast<QFileDialog*>(question))
+            question && !qobject_cast<QFileDialog*>(question)) {
           question->close();
+        }
       });
     });
     const QString folder = QString::fromStdString(out_.string());

@@ -49,8 +49,9 @@ class FileBrowserTest : public QObject {
   void init() {
     dir_ = std::make_unique<quintorel::test::TempDir>();
     top_ = fs::canonical(dir_->path()) / "top";
-    for (const char* sub : {"alpha", "Zeta", ".hidden", "alpha/inner"})
+    for (const char* sub : {"alpha", "Zeta", ".hidden", "alpha/inner"}) {
       fs::create_directories(top_ / sub);
+    }
     quintorel::test::writeSolidBmp(top_ / "top.bmp", 2, 2, 0);
     quintorel::test::writeSolidBmp(top_ / "alpha" / "a1.bmp", 2, 2, 0);
     quintorel::test::writeSolidBmp(top_ / "alpha" / "a2.bmp", 2, 2, 0);

@@ -66,9 +66,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(Form1->focusWidget(), Form1->DriveComboBox1);
     QVERIFY(!AboutBox->isVisible());
     // Hints live apart from Qt's tool tips, so no control can pop one up.
-    for (const QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(AboutBox)})
-      for (const QWidget* control : window->findChildren<QWidget*>())
+    for (const QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(AboutBox)}) {
+      for (const QWidget* control : window->findChildren<QWidget*>()) {
         QVERIFY2(control->toolTip().isEmpty(), qPrintable(control->objectName()));
+      }
+    }
   }
 
   void tabWalksTheSixControls() {
@@ -85,8 +87,10 @@ class MainWindowTest : public QObject {
   }
 
   void addAllAppendsInFileListOrder() {
-    for (const char* name : {"b.bmp", "A.bmp", "c.bmp", "frame2.bmp", "frame10.bmp", ".hidden.bmp"})
+    for (const char* name :
+         {"b.bmp", "A.bmp", "c.bmp", "frame2.bmp", "frame10.bmp", ".hidden.bmp"}) {
       writeSolidBmp(fixture_.dir() / name, 2, 2, 0x808080);
+    }
     std::filesystem::create_directory(fixture_.dir() / "sub.bmp");
     open();
     const QStringList order = {"A.bmp", "b.bmp", "c.bmp", "frame10.bmp", "frame2.bmp"};
@@ -253,8 +257,9 @@ class MainWindowTest : public QObject {
     for (qsizetype i = 0; i < steps.size(); ++i) {
       const QStringList parts = steps[i].split(u'@');
       QPoint at;
-      if (parts.size() == 2)
+      if (parts.size() == 2) {
         at = QPoint(parts[1].section(u',', 0, 0).toInt(), parts[1].section(u',', 1, 1).toInt());
+      }
       if (parts[0] == u"screen") {
         QCursor::setPos(at);
       } else {
@@ -286,8 +291,9 @@ class MainWindowTest : public QObject {
     click(Form1->SpeedButton4);
     QVERIFY(AboutBox->isVisible());
     int boxes = 0;
-    for (QWidget* window : QApplication::topLevelWidgets())
+    for (QWidget* window : QApplication::topLevelWidgets()) {
       boxes += qobject_cast<TAboutBox*>(window) ? 1 : 0;
+    }
     QCOMPARE(boxes, 1);
   }
 

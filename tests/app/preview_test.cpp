@@ -110,8 +110,9 @@ class PreviewTest : public QObject {
   void nothingDrawnForAnEmptyOrBrokenPicture() {
     QFETCH(QByteArray, content);
     quintorel::test::writeFile(*dir_ / "picture.bmp", content.toStdString());
-    for (bool stretch : {false, true})
+    for (bool stretch : {false, true}) {
       QCOMPARE(draw(Bitmap::loadFromFile(dir_->path(), "picture.bmp"), stretch), empty_);
+    }
   }
 };
 

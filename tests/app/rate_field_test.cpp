@@ -30,10 +30,11 @@ class RateFieldTest : public QObject {
   // an input method delivers them.
   void type(const QString& text) {
     for (QChar c : text) {
-      if (c.unicode() < 0x80)
+      if (c.unicode() < 0x80) {
         QTest::keyClick(field_, c.toLatin1());
-      else
+      } else {
         QTest::sendKeyEvent(QTest::Click, field_, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      }
     }
   }
 

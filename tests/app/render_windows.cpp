@@ -25,8 +25,9 @@ bool save(QWidget* window, const QString& path) {
   // window manager the frame never comes.
   QTest::qWait(QGuiApplication::platformName() == u"offscreen" ? 50 : 500);
   if (QGuiApplication::platformName() != u"offscreen" &&
-      !QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 3000))
+      !QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 3000)) {
     std::fprintf(stderr, "render-windows: no window frame came; grabbing the window alone\n");
+  }
   QPixmap picture;
   if (QGuiApplication::platformName() == u"offscreen") {
     picture = window->grab();

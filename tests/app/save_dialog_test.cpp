@@ -24,8 +24,9 @@ QString qPath(const fs::path& path) { return QString::fromStdString(path.string(
 // Every path under `directory`, for a failure message.
 QString contents(const fs::path& directory) {
   QStringList paths;
-  for (const auto& entry : fs::recursive_directory_iterator(directory))
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
     paths << qPath(entry.path());
+  }
   return paths.join(u'\n');
 }
 
@@ -44,8 +45,9 @@ DialogSeen runAndCancel(const fs::path& directory) {
     seen.viewMode = dialog->viewMode();
     dialog->reject();
   });
-  if (quintorel::SaveDialog::runFileDialog(nullptr, QString(), qPath(directory)))
+  if (quintorel::SaveDialog::runFileDialog(nullptr, QString(), qPath(directory))) {
     qWarning("the cancelled dialog returned a name");
+  }
   return seen;
 }
 
@@ -86,8 +88,9 @@ int main(int argc, char** argv) {
   const quintorel::test::TempDir fakeHome;
   home = &fakeHome;
   qputenv("HOME", QByteArray::fromStdString(fakeHome.path().string()));
-  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
     qunsetenv(variable);
+  }
   QApplication application(argc, argv);
   SaveDialogTest test;
   return QTest::qExec(&test, argc, argv);

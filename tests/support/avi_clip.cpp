@@ -66,8 +66,9 @@ void writeClip(const std::filesystem::path& path, const ClipShape& clip, FileOps
   AviFile file = AviFile::open(path, options);
   file.createStream(clipStreamInfo(clip));
   file.setFormat(clipFormat(clip.width, clip.height));
-  for (int i = 0; i < clip.frames; ++i)
+  for (int i = 0; i < clip.frames; ++i) {
     file.write(i, clipFrame(clip.width, clip.height, i), AVIIF_KEYFRAME);
+  }
   file.finish();
 }
 

@@ -102,8 +102,9 @@ std::vector<FoundSample> samplesInMovi(std::span<const std::uint8_t> file,
     for (const RiffChunk& list : riff.children) {
       if (list.id != id("LIST") || list.type != id("movi")) continue;
       for (const RiffChunk& chunk : list.children) {
-        if (chunk.id == id("00db"))
+        if (chunk.id == id("00db")) {
           samples.push_back(sampleAt(file, chunk.offset + 8, chunk.size, true));
+        }
       }
     }
   }
@@ -120,10 +121,12 @@ std::vector<FoundSample> samplesThroughIdx1(std::span<const std::uint8_t> file,
   for (std::uint64_t at = idx1.data(); at < idx1.data() + idx1.size; at += 16) {
     const std::uint64_t chunk = base + field32(file, at + 8);
     const std::uint32_t size = field32(file, at + 12);
-    if (field32(file, chunk) != field32(file, at))
+    if (field32(file, chunk) != field32(file, at)) {
       throw std::runtime_error("idx1 entry misses its chunk");
-    if (field32(file, chunk + 4) != size)
+    }
+    if (field32(file, chunk + 4) != size) {
       throw std::runtime_error("idx1 size differs from the chunk's");
+    }
     samples.push_back(sampleAt(file, chunk + 8, size, (field32(file, at + 4) & 0x10) != 0));
   }
   return samples;
@@ -136,23 +139,28 @@ std::vector<FoundSample> samplesThroughSuperIndex(std::span<const std::uint8_t> 
   const RiffChunk& strl = need(hdrl.find(id("LIST"), id("strl")), "strl");
   const RiffChunk& indx = need(strl.find(id("indx")), "indx");
   const std::uint64_t p = indx.data();
-  if (field16(file, p) != 4 || file[p + 3] != 0x00)
+  if (field16(file, p) != 4 || file[p + 3] != 0x00) {
     throw std::runtime_error("indx is no index of indexes");
+  }
   const std::uint32_t parts = field32(file, p + 4);
   std::vector<FoundSample> samples;
   for (std::uint32_t i = 0; i < parts; ++i) {
     const std::uint64_t entry = p + 24 + 16 * std::uint64_t{i};
     const std::uint64_t ix = field64(file, entry);
-    if (field32(file, ix) != id("ix00"))
+    if (field32(file, ix) != id("ix00")) {
       throw std::runtime_error("super index entry misses its ix00");
-    if (field32(file, entry + 8) != field32(file, ix + 4) + 8)
+    }
+    if (field32(file, entry + 8) != field32(file, ix + 4) + 8) {
       throw std::runtime_error("super index size differs");
+    }
     const std::uint64_t q = ix + 8;
-    if (field16(file, q) != 2 || file[q + 3] != 0x01)
+    if (field16(file, q) != 2 || file[q + 3] != 0x01) {
       throw std::runtime_error("ix00 is no index of chunks");
+    }
     const std::uint32_t count = field32(file, q + 4);
-    if (count != field32(file, entry + 12))
+    if (count != field32(file, entry + 12)) {
       throw std::runtime_error("super index duration differs");
+    }
     const std::uint64_t base = field64(file, q + 12);
     for (std::uint32_t j = 0; j < count; ++j) {
       const std::uint64_t data = base + field32(file, q + 24 + 8 * std::uint64_t{j});

@@ -25,8 +25,9 @@ std::string runInChild(const std::function<std::string()>& body) {
   std::string result;
   char buffer[512];
   ssize_t n;
-  while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
+  while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0) {
     result.append(buffer, static_cast<std::size_t>(n));
+  }
   ::close(channel[0]);
   ::waitpid(child, nullptr, 0);
   return result;

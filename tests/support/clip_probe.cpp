@@ -24,18 +24,19 @@ ProbedStream probeStream(const std::filesystem::path& clip) {
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "codec_name")
+    if (key == "codec_name") {
       s.codec = value;
-    else if (key == "pix_fmt")
+    } else if (key == "pix_fmt") {
       s.pixelFormat = value;
-    else if (key == "width")
+    } else if (key == "width") {
       s.width = std::stoi(value);
-    else if (key == "height")
+    } else if (key == "height") {
       s.height = std::stoi(value);
-    else if (key == "r_frame_rate")
+    } else if (key == "r_frame_rate") {
       s.frameRate = value;
-    else if (key == "nb_read_frames")
+    } else if (key == "nb_read_frames") {
       s.frames = std::stoi(value);
+    }
   }
   return s;
 }
@@ -84,8 +85,9 @@ StoredStream readStoredStream(const std::filesystem::path& clip) {
   s.rate = field32(bytes, strh + 24);
   s.length = field32(bytes, strh + 32);
   s.suggestedBufferSize = field32(bytes, strh + 36);
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     s.frame[i] = static_cast<std::int16_t>(field16(bytes, strh + 48 + 2 * i));
+  }
   s.format.assign(bytes.begin() + static_cast<std::ptrdiff_t>(strf->data()),
                   bytes.begin() + static_cast<std::ptrdiff_t>(strf->data() + strf->size));
   return s;
@@ -93,8 +95,9 @@ StoredStream readStoredStream(const std::filesystem::path& clip) {
 
 std::vector<std::string> filesIn(const std::filesystem::path& directory) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
     names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

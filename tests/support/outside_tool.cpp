@@ -14,8 +14,9 @@ ToolResult runTool(const std::string& command) {
   if (!pipe) return result;
   std::array<char, 4096> buffer{};
   std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
     result.output.append(buffer.data(), n);
+  }
   const int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -28,10 +29,11 @@ bool haveTool(const std::string& program) {
 std::string shellQuote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) {
-    if (c == '\'')
+    if (c == '\'') {
       quoted += "'\\''";
-    else
+    } else {
       quoted += c;
+    }
   }
   return quoted + "'";
 }

@@ -31,8 +31,9 @@ QtMessageHandler previousHandler = nullptr;
 
 void filterPlatformNoise(QtMsgType type, const QMessageLogContext& context,
                          const QString& message) {
-  if (type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support")))
+  if (type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support"))) {
     return;
+  }
   if (previousHandler) previousHandler(type, context, message);
 }
 
@@ -108,8 +109,9 @@ QStringList itemTexts(const QListWidget* list) {
 }
 
 void writeFiveColours(const std::filesystem::path& directory) {
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 5; ++i) {
     writeSolidBmp(directory / ("c" + std::to_string(i + 1) + ".bmp"), 8, 8, kFiveColours[i]);
+  }
 }
 
 bool writeBmpWithImageMagick(const std::filesystem::path& path, const std::string& source) {
