@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test CI checks: the suite, the suite again under the sanitizers, the
-# tests that make clips on several threads under ThreadSanitizer, and a
+# Builds and runs every test CI checks: the C++ files' formatting, the suite, the suite again
+# under the sanitizers, the tests that run work on several threads under ThreadSanitizer, and a
 # minute of fuzzing the BMP decoder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/check-format.sh
 scripts/build.sh build
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j2
