@@ -30,10 +30,8 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::TabletPress:
     case QEvent::TabletRelease:
     // The close box and Alt+F4: the window stays until its work has ended.
-    case QEvent::Close:
-      return true;
-    default:
-      return false;
+    case QEvent::Close: return true;
+    default: return false;
   }
 }
 

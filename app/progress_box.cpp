@@ -13,10 +13,8 @@ QString stageText(WorkStage stage) {
   switch (stage) {
     case WorkStage::Adding:
       return QString::fromUtf8("構成ファイル一覧にビットマップファイルを追加しています");
-    case WorkStage::Checking:
-      return QString::fromUtf8("ビットマップファイルを確認しています");
-    case WorkStage::Writing:
-      return QString::fromUtf8("AVIファイルを作成しています");
+    case WorkStage::Checking: return QString::fromUtf8("ビットマップファイルを確認しています");
+    case WorkStage::Writing: return QString::fromUtf8("AVIファイルを作成しています");
   }
   return {};
 }

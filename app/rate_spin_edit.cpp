@@ -47,14 +47,10 @@ QAbstractSpinBox::StepEnabled RateSpinEdit::stepEnabled() const {
 void RateSpinEdit::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      beep_();
-      return;
+    case Qt::Key_Enter: beep_(); return;
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      return;  // the field steps by 1 only
-    default:
-      break;
+    case Qt::Key_PageDown: return;  // the field steps by 1 only
+    default: break;
   }
   const QString typed = event->text();
   if (!typed.isEmpty() && typed.front() >= u' ' && typed.front() != QChar(0x7F) &&

@@ -97,21 +97,12 @@ void checkFormat(const Layout& layout) {
       supported = bits == 1 || bits == 4 || bits == 8 || bits == 24 ||
                   (!core && (bits == 16 || bits == 32));
       break;
-    case BI_RLE8:
-      supported = bits == 8;
-      break;
-    case BI_RLE4:
-      supported = bits == 4;
-      break;
-    case BI_BITFIELDS:
-      supported = bits == 16 || bits == 32;
-      break;
-    case BI_JPEG:
-      fail("its pixels are JPEG data (compression 4), which is not supported");
-    case BI_PNG:
-      fail("its pixels are PNG data (compression 5), which is not supported");
-    default:
-      fail("unsupported compression " + std::to_string(layout.compression));
+    case BI_RLE8: supported = bits == 8; break;
+    case BI_RLE4: supported = bits == 4; break;
+    case BI_BITFIELDS: supported = bits == 16 || bits == 32; break;
+    case BI_JPEG: fail("its pixels are JPEG data (compression 4), which is not supported");
+    case BI_PNG: fail("its pixels are PNG data (compression 5), which is not supported");
+    default: fail("unsupported compression " + std::to_string(layout.compression));
   }
   if (!supported) {
     std::string reason = "unsupported bit count " + std::to_string(bits);
@@ -195,6 +186,17 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
   out.pixels.resize(static_cast<std::size_t>(layout.width * layout.height));
   const auto width = static_cast<std::size_t>(layout.width);
   const auto rowStride = static_cast<std::size_t>(stride);
+  // Pixels of `bytes` bytes, read by `get`, whose channels the masks pick.
+  const auto decodeMasked = [&](std::size_t bytes, auto get) {
+    const Channel red(masks.red), green(masks.green), blue(masks.blue);
+    forEachRow(layout, data.data(), rowStride, out, rows,
+               [&](const std::uint8_t* s, std::uint32_t* d) {
+                 for (std::size_t x = 0; x < width; ++x) {
+                   const std::uint32_t v = get(s + bytes * x);
+                   d[x] = red(v) << 16 | green(v) << 8 | blue(v);
+                 }
+               });
+  };
   switch (layout.bitCount) {
     case 1:
       forEachRow(layout, data.data(), rowStride, out, rows,
@@ -218,17 +220,7 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
                    for (std::size_t x = 0; x < width; ++x) d[x] = colours[s[x]];
                  });
       break;
-    case 16: {
-      const Channel red(masks.red), green(masks.green), blue(masks.blue);
-      forEachRow(layout, data.data(), rowStride, out, rows,
-                 [&](const std::uint8_t* s, std::uint32_t* d) {
-                   for (std::size_t x = 0; x < width; ++x) {
-                     const std::uint32_t v = le::get16(s + 2 * x);
-                     d[x] = red(v) << 16 | green(v) << 8 | blue(v);
-                   }
-                 });
-      break;
-    }
+    case 16: decodeMasked(2, [](const std::uint8_t* p) { return le::get16(p); }); break;
     case 24:
       forEachRow(
           layout, data.data(), rowStride, out, rows, [&](const std::uint8_t* s, std::uint32_t* d) {
@@ -257,14 +249,7 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
                      }
                    });
       } else {
-        const Channel red(masks.red), green(masks.green), blue(masks.blue);
-        forEachRow(layout, data.data(), rowStride, out, rows,
-                   [&](const std::uint8_t* s, std::uint32_t* d) {
-                     for (std::size_t x = 0; x < width; ++x) {
-                       const std::uint32_t v = le::get32(s + 4 * x);
-                       d[x] = red(v) << 16 | green(v) << 8 | blue(v);
-                     }
-                   });
+        decodeMasked(4, [](const std::uint8_t* p) { return le::get32(p); });
       }
       break;
   }

@@ -193,24 +193,15 @@ void writeRows(ConversionContext& context, const DeviceBitmap& bitmap,
 
 std::string_view ConversionResult::reason() const {
   switch (error) {
-    case ConversionError::None:
-      return {};
-    case ConversionError::NoRoomForHeader:
-      return "the header block cannot hold a header";
-    case ConversionError::UnsupportedFormat:
-      return "the header asks for an unsupported format";
-    case ConversionError::SizeMismatch:
-      return "the header's size is not the bitmap's";
-    case ConversionError::NoPixels:
-      return "the bitmap has no pixels";
-    case ConversionError::PixelsMissing:
-      return "the bitmap's pixels do not match its size";
-    case ConversionError::ScanLinesOutside:
-      return "the scan lines lie outside the bitmap";
-    case ConversionError::NoRoomForRows:
-      return "the pixel block cannot hold the rows";
-    case ConversionError::NoRoomForTable:
-      return "the header block cannot hold the colour table";
+    case ConversionError::None: return {};
+    case ConversionError::NoRoomForHeader: return "the header block cannot hold a header";
+    case ConversionError::UnsupportedFormat: return "the header asks for an unsupported format";
+    case ConversionError::SizeMismatch: return "the header's size is not the bitmap's";
+    case ConversionError::NoPixels: return "the bitmap has no pixels";
+    case ConversionError::PixelsMissing: return "the bitmap's pixels do not match its size";
+    case ConversionError::ScanLinesOutside: return "the scan lines lie outside the bitmap";
+    case ConversionError::NoRoomForRows: return "the pixel block cannot hold the rows";
+    case ConversionError::NoRoomForTable: return "the header block cannot hold the colour table";
   }
   return "an unknown failure";
 }

@@ -32,18 +32,12 @@ using test::TempDir;
 
 const char* callName(FileCall call) {
   switch (call) {
-    case FileCall::Open:
-      return "open";
-    case FileCall::Write:
-      return "write";
-    case FileCall::Fsync:
-      return "fsync";
-    case FileCall::Writeback:
-      return "writeback";
-    case FileCall::Close:
-      return "close";
-    case FileCall::Rename:
-      return "rename";
+    case FileCall::Open: return "open";
+    case FileCall::Write: return "write";
+    case FileCall::Fsync: return "fsync";
+    case FileCall::Writeback: return "writeback";
+    case FileCall::Close: return "close";
+    case FileCall::Rename: return "rename";
   }
   return "?";
 }

@@ -19,20 +19,11 @@ void FillFrameHeader(const DeviceBitmap& bitmap, BitmapInfoHeader& header,
   header.biWidth = bitmap.width;
   header.biHeight = bitmap.height;
   switch (colourCount) {
-    case 0:
-      header.biBitCount = static_cast<std::uint16_t>(bitmap.bitsPixel * bitmap.planes);
-      break;
-    case 2:
-      header.biBitCount = 1;
-      break;
-    case 16:
-      header.biBitCount = 4;
-      break;
-    case 256:
-      header.biBitCount = 8;
-      break;
-    default:
-      break;  // any other count keeps the bit count the header held
+    case 0: header.biBitCount = static_cast<std::uint16_t>(bitmap.bitsPixel * bitmap.planes); break;
+    case 2: header.biBitCount = 1; break;
+    case 16: header.biBitCount = 4; break;
+    case 256: header.biBitCount = 8; break;
+    default: break;  // any other count keeps the bit count the header held
   }
   header.biPlanes = 1;
   header.biXPelsPerMeter = 0;
