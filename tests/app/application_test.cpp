@@ -45,18 +45,13 @@ class ApplicationTest : public QObject {
   void titleComesFromTheFileName_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("upper-case Windows name") << "FRAMES.EXE"
-                                             << "Frames";
-    QTest::newRow("installed program") << "/usr/bin/quintorel"
-                                       << "Quintorel";
-    QTest::newRow("cut at the first full stop") << "./my.tool.bin"
-                                                << "My";
-    QTest::newRow("mixed case") << "qUINTOREL"
-                                << "Quintorel";
+    QTest::newRow("upper-case Windows name") << QString("FRAMES.EXE") << QString("Frames");
+    QTest::newRow("installed program") << QString("/usr/bin/quintorel") << QString("Quintorel");
+    QTest::newRow("cut at the first full stop") << QString("./my.tool.bin") << QString("My");
+    QTest::newRow("mixed case") << QString("qUINTOREL") << QString("Quintorel");
     QTest::newRow("non-ASCII letters")
         << QString::fromUtf8("/opt/éCLAIR") << QString::fromUtf8("Éclair");
-    QTest::newRow("name that starts with a full stop") << "/tmp/.hidden"
-                                                       << "";
+    QTest::newRow("name that starts with a full stop") << QString("/tmp/.hidden") << QString("");
   }
   void titleComesFromTheFileName() {
     QFETCH(QString, path);

@@ -108,18 +108,13 @@ class CreateClipTest : public QObject {
   void rateIsReadFromTheTextAsTyped_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("rate");
-    QTest::newRow("25") << "25"
-                        << "25/1";
-    QTest::newRow("120") << "120"
-                         << "120/1";
-    QTest::newRow("500 not yet left, brought into range by the creation") << "500"
-                                                                          << "120/1";
-    QTest::newRow("empty reads as 1") << ""
-                                      << "1/1";
-    QTest::newRow("lone minus reads as 1") << "-"
-                                           << "1/1";
-    QTest::newRow("decimal separator reads as 1") << "2.5"
-                                                  << "1/1";
+    QTest::newRow("25") << QString("25") << QString("25/1");
+    QTest::newRow("120") << QString("120") << QString("120/1");
+    QTest::newRow("500 not yet left, brought into range by the creation")
+        << QString("500") << QString("120/1");
+    QTest::newRow("empty reads as 1") << QString("") << QString("1/1");
+    QTest::newRow("lone minus reads as 1") << QString("-") << QString("1/1");
+    QTest::newRow("decimal separator reads as 1") << QString("2.5") << QString("1/1");
   }
   void rateIsReadFromTheTextAsTyped() {
     QFETCH(QString, typed);

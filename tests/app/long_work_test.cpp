@@ -188,15 +188,17 @@ class LongWorkTest : public QObject {
   }
 
   void cancellingAddAllKeepsTheEntriesAddedSoFar() {
-    writeFrames(kFrames);
+    // Enough files that those read ahead of the window while it shows the tenth cannot be all.
+    constexpr int kMany = 90;
+    writeFrames(kMany);
     open();
     ErrorBoxRecorder boxes;
     BoxWatcher watcher([](const ProgressBox&) { return Form1->BitmapListBox->count() >= 10; });
     addAll();
-    QVERIFY(watcher.pressedAt >= 10 && watcher.pressedAt < kFrames);
+    QVERIFY(watcher.pressedAt >= 10 && watcher.pressedAt < kMany);
     // Files read before the button was pressed may still come in, but not all the rest.
     const int count = Form1->BitmapListBox->count();
-    QVERIFY2(count >= watcher.pressedAt && count < kFrames, qPrintable(QString::number(count)));
+    QVERIFY2(count >= watcher.pressedAt && count < kMany, qPrintable(QString::number(count)));
     QCOMPARE(itemTexts(Form1->BitmapListBox), frameNames(count));
     QCOMPARE(frameCountPanel(), QString::fromUtf8("フレーム数") + QString::number(count));
     QVERIFY(boxes.texts.isEmpty());

@@ -99,15 +99,11 @@ class RateFieldTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("beeps");
     const QString point = QLocale().decimalPoint();
-    QTest::newRow("digits") << "42"
-                            << "42" << 0;
+    QTest::newRow("digits") << QString("42") << QString("42") << 0;
     QTest::newRow("signs and the decimal separator") << "+-" + point << "+-" + point << 0;
-    QTest::newRow("a letter") << "4x2"
-                              << "42" << 1;
-    QTest::newRow("a space") << "1 2"
-                             << "12" << 1;
-    QTest::newRow("a dollar sign") << "$1"
-                                   << "1" << 1;
+    QTest::newRow("a letter") << QString("4x2") << QString("42") << 1;
+    QTest::newRow("a space") << QString("1 2") << QString("12") << 1;
+    QTest::newRow("a dollar sign") << QString("$1") << QString("1") << 1;
     QTest::newRow("a full-width digit") << QString::fromUtf8("１") << "" << 1;
   }
   void typingRefusesWithABeep() {
@@ -129,8 +125,7 @@ class RateFieldTest : public QObject {
     QTest::newRow("full-width digits") << QString::fromUtf8("２５") << "10" << 1;
     QTest::newRow("a full-width digit behind a digit") << QString::fromUtf8("2５") << "10" << 1;
     QTest::newRow("kana") << QString::fromUtf8("にじゅうご") << "10" << 1;
-    QTest::newRow("plain digits") << "25"
-                                  << "1025" << 0;
+    QTest::newRow("plain digits") << QString("25") << QString("1025") << 0;
   }
   void inputMethodCommitIsTakenOrRefusedWhole() {
     QFETCH(QString, committed);
@@ -186,23 +181,15 @@ class RateFieldTest : public QObject {
   void leavingBringsANumberIntoRange_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("left");
-    QTest::newRow("0 becomes 1") << "0"
-                                 << "1";
-    QTest::newRow("500 becomes 120") << "500"
-                                     << "120";
-    QTest::newRow("negative becomes 1") << "-7"
-                                        << "1";
-    QTest::newRow("in range stays") << "55"
-                                    << "55";
-    QTest::newRow("in range stays as typed") << " +55"
-                                             << " +55";
-    QTest::newRow("hexadecimal beyond the maximum") << "$FF"
-                                                    << "120";
+    QTest::newRow("0 becomes 1") << QString("0") << QString("1");
+    QTest::newRow("500 becomes 120") << QString("500") << QString("120");
+    QTest::newRow("negative becomes 1") << QString("-7") << QString("1");
+    QTest::newRow("in range stays") << QString("55") << QString("55");
+    QTest::newRow("in range stays as typed") << QString(" +55") << QString(" +55");
+    QTest::newRow("hexadecimal beyond the maximum") << QString("$FF") << QString("120");
     // Not a number: it reads as the minimum, which is in range, so nothing is rewritten.
-    QTest::newRow("not a number stays") << "2.5"
-                                        << "2.5";
-    QTest::newRow("empty stays") << ""
-                                 << "";
+    QTest::newRow("not a number stays") << QString("2.5") << QString("2.5");
+    QTest::newRow("empty stays") << QString("") << QString("");
   }
   void leavingBringsANumberIntoRange() {
     QFETCH(QString, text);
