@@ -408,44 +408,33 @@ TEST(AviFileCalls, OutOfOrderCallsAreRefused) {
   const auto frame = test::clipFrame(64, 48, 0);
   const auto info = test::clipStreamInfo(kWorkedCase);
   const auto format = test::clipFormat(64, 48);
+  const auto withStream = [&](AviFile& f) { f.createStream(info); };
+  const auto withFormat = [&](AviFile& f) {
+    f.createStream(info);
+    f.setFormat(format);
+  };
+  const auto withFrame0 = [&](AviFile& f) {
+    withFormat(f);
+    f.write(0, frame, AVIIF_KEYFRAME);
+  };
+  const auto writing = [&](std::int32_t start) {
+    return [&, start](AviFile& f) { f.write(start, frame, AVIIF_KEYFRAME); };
+  };
   const struct {
     const char* name;
     std::function<void(AviFile&)> before;
     std::function<void(AviFile&)> refused;
     const char* message;
   } cases[] = {
-      {"second stream", [&](AviFile& f) { f.createStream(info); },
-       [&](AviFile& f) { f.createStream(info); }, "The AVI file has a stream already"},
+      {"second stream", withStream, withStream, "The AVI file has a stream already"},
       {"format before stream", [](AviFile&) {}, [&](AviFile& f) { f.setFormat(format); },
        "The AVI file has no stream"},
-      {"second format",
-       [&](AviFile& f) {
-         f.createStream(info);
-         f.setFormat(format);
-       },
-       [&](AviFile& f) { f.setFormat(format); }, "The stream format is set already"},
-      {"frame before format", [&](AviFile& f) { f.createStream(info); },
-       [&](AviFile& f) { f.write(0, frame, AVIIF_KEYFRAME); }, "Could not add frame"},
-      {"frame skipping ahead",
-       [&](AviFile& f) {
-         f.createStream(info);
-         f.setFormat(format);
-         f.write(0, frame, AVIIF_KEYFRAME);
-       },
-       [&](AviFile& f) { f.write(2, frame, AVIIF_KEYFRAME); }, "Could not add frame"},
-      {"frame repeated",
-       [&](AviFile& f) {
-         f.createStream(info);
-         f.setFormat(format);
-         f.write(0, frame, AVIIF_KEYFRAME);
-       },
-       [&](AviFile& f) { f.write(0, frame, AVIIF_KEYFRAME); }, "Could not add frame"},
-      {"negative position",
-       [&](AviFile& f) {
-         f.createStream(info);
-         f.setFormat(format);
-       },
-       [&](AviFile& f) { f.write(-1, frame, AVIIF_KEYFRAME); }, "Could not add frame"},
+      {"second format", withFormat, [&](AviFile& f) { f.setFormat(format); },
+       "The stream format is set already"},
+      {"frame before format", withStream, writing(0), "Could not add frame"},
+      {"frame skipping ahead", withFrame0, writing(2), "Could not add frame"},
+      {"frame repeated", withFrame0, writing(0), "Could not add frame"},
+      {"negative position", withFormat, writing(-1), "Could not add frame"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -40,7 +40,6 @@ class CreateClipTest : public QObject {
 
  private:
   quintorel::test::WindowFixture fixture_;
-  fs::path frames_, out_;
   QStringList dialogStarts_;             // where each run of the dialog started
   std::optional<QString> dialogAnswer_;  // what the injected dialog returns
 
@@ -57,28 +56,24 @@ class CreateClipTest : public QObject {
   void addFrames(int count, int width, int height) {
     for (int i = 0; i < count; ++i) {
       quintorel::test::writeBmp24(
-          frames_ / ("f" + std::to_string(i) + ".bmp"), width, height,
+          fixture_.frames() / ("f" + std::to_string(i) + ".bmp"), width, height,
           [i](int x, int y) { return std::uint32_t((x * 4) << 16 | (y * 4) << 8 | i * 60); });
     }
-    open(frames_);
+    open(fixture_.frames());
     QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
     QCOMPARE(Form1->BitmapListBox->count(), count);
   }
 
   void create() { QTest::mouseClick(Form1->SpeedButton3, Qt::LeftButton); }
-  QString outPath(const char* name) const { return QString::fromStdString((out_ / name).string()); }
+  QString outPath(const char* name) const {
+    return QString::fromStdString((fixture_.out() / name).string());
+  }
 
  private slots:
-  void initTestCase() {
-    fixture_.initTestCase();
-    QVERIFY2(quintorel::test::haveTool("ffprobe"),
-             "ffprobe is needed; scripts/setup.sh installs it");
-  }
+  void initTestCase() { QVERIFY(fixture_.initTestCase({"ffprobe"})); }
 
   void init() {
     fixture_.init();
-    frames_ = fixture_.frames();
-    out_ = fixture_.out();
     dialogStarts_.clear();
     dialogAnswer_ = outPath("clip.avi");
   }
@@ -91,18 +86,18 @@ class CreateClipTest : public QObject {
     ErrorBoxRecorder boxes;
     create();
     QCOMPARE(dialogStarts_.size(), 1);
-    QVERIFY(isEmptyDirectory(out_));
+    QVERIFY(isEmptyDirectory(fixture_.out()));
     QVERIFY(boxes.texts.isEmpty());
     QCOMPARE(Form1->SaveAVIDialog.fileName(), QString());
   }
 
   void emptyListShowsTheListIndexError() {
-    open(frames_);
+    open(fixture_.frames());
     ErrorBoxRecorder boxes;
     create();
     QCOMPARE(dialogStarts_.size(), 1);  // the dialog still opens
     QCOMPARE(boxes.texts, QStringList{QString::fromUtf8("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています.")});
-    QVERIFY(isEmptyDirectory(out_));
+    QVERIFY(isEmptyDirectory(fixture_.out()));
   }
 
   void rateIsReadFromTheTextAsTyped_data() {
@@ -126,22 +121,23 @@ class CreateClipTest : public QObject {
     ErrorBoxRecorder boxes;
     create();
     QVERIFY(boxes.texts.isEmpty());
-    QCOMPARE(probe(out_ / "clip.avi"), (QStringList{"rawvideo", "pal8", "64", "48", "3", rate}));
+    QCOMPARE(probe(fixture_.out() / "clip.avi"),
+             (QStringList{"rawvideo", "pal8", "64", "48", "3", rate}));
   }
 
   void secondCreationStartsWithTheFirstPathAndReplacesTheClip() {
     addFrames(3, 16, 16);
     // The first dialog of the run starts in the folder the browser shows at that moment.
-    Form1->DirectoryListBox1->setDirectory(out_);
+    Form1->DirectoryListBox1->setDirectory(fixture_.out());
     create();
-    QCOMPARE(framesIn(out_ / "clip.avi"), 3);
+    QCOMPARE(framesIn(fixture_.out() / "clip.avi"), 3);
     QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);  // nothing selected: no change
     quintorel::test::clickItem(Form1->BitmapListBox, 0);
     QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);
     create();
-    QCOMPARE(dialogStarts_,
-             (QStringList{"in " + QString::fromStdString(out_.string()), outPath("clip.avi")}));
-    QCOMPARE(framesIn(out_ / "clip.avi"), 2);
+    QCOMPARE(dialogStarts_, (QStringList{"in " + QString::fromStdString(fixture_.out().string()),
+                                         outPath("clip.avi")}));
+    QCOMPARE(framesIn(fixture_.out() / "clip.avi"), 2);
   }
 
   void failedWriteShowsCouldNotAddFrame() {
@@ -155,12 +151,12 @@ class CreateClipTest : public QObject {
     create();
     QCOMPARE(boxes.texts, QStringList{"Could not add frame."});
     QCOMPARE(boxes.titles, QStringList{"Create_clip_test"});
-    QVERIFY(isEmptyDirectory(out_));
+    QVERIFY(isEmptyDirectory(fixture_.out()));
   }
 
   void saveDialogAddsTheSuffixAndAsksNoQuestion() {
-    open(frames_);
-    quintorel::test::writeFile(out_ / "clip.avi", std::string("an older file"));
+    open(fixture_.frames());
+    quintorel::test::writeFile(fixture_.out() / "clip.avi", std::string("an older file"));
     QStringList filters;
     QString suffix, startsIn;
     bool confirms = true;
@@ -181,7 +177,7 @@ class CreateClipTest : public QObject {
         }
       });
     });
-    const QString folder = QString::fromStdString(out_.string());
+    const QString folder = QString::fromStdString(fixture_.out().string());
     const std::optional<QString> chosen =
         quintorel::SaveDialog::runFileDialog(Form1, QString(), folder);
     QCOMPARE(startsIn, folder);
@@ -211,7 +207,7 @@ class CreateClipTest : public QObject {
     QCOMPARE(Form1->BitmapListBox->count(), 12);
     create();
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
-    QCOMPARE(probe(out_ / "samples.avi"),
+    QCOMPARE(probe(fixture_.out() / "samples.avi"),
              (QStringList{"rawvideo", "pal8", "96", "72", "12", "10/1"}));
   }
 };

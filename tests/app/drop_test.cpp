@@ -52,7 +52,7 @@ class DropTest : public QObject {
   fs::path folder_, loose_;
 
  private slots:
-  void initTestCase() { fixture_.initTestCase(); }
+  void initTestCase() { QVERIFY(fixture_.initTestCase()); }
   void init() {
     fixture_.init();
     folder_ = fixture_.dir() / "folder";

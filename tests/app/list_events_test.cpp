@@ -67,7 +67,7 @@ class ListEventsTest : public QObject {
   int selectedRow() const { return Form1->BitmapListBox->itemIndex(); }
 
  private slots:
-  void initTestCase() { fixture_.initTestCase(); }
+  void initTestCase() { QVERIFY(fixture_.initTestCase()); }
   void init() { fixture_.init(); }
   void cleanup() { fixture_.cleanup(); }
 

@@ -111,11 +111,10 @@ class LongWorkTest : public QObject {
 
  private:
   quintorel::test::WindowFixture fixture_;
-  fs::path frames_, out_;
 
   void writeFrames(int count, int side = 32) {
     for (int i = 0; i < count; ++i) {
-      quintorel::test::writeBmp24(frames_ / frameName(i), side, side, [i](int x, int y) {
+      quintorel::test::writeBmp24(fixture_.frames() / frameName(i), side, side, [i](int x, int y) {
         return std::uint32_t((x * 7) << 16 | (y * 7) << 8 | i * 5);
       });
     }
@@ -123,30 +122,22 @@ class LongWorkTest : public QObject {
 
   // The window in the frame directory; its progress box shows at once unless `boxDelayMs`.
   void open(int boxDelayMs = 0) {
-    quintorel::test::openWindows(frames_);
+    quintorel::test::openWindows(fixture_.frames());
     Form1->setProgressBoxDelay(std::chrono::milliseconds(boxDelayMs));
     Form1->SaveAVIDialog.setRunner([this](QWidget*, const QString&, const QString&) {
       return QString::fromStdString(target().string());
     });
   }
 
-  fs::path target() const { return out_ / "clip.avi"; }
+  fs::path target() const { return fixture_.out() / "clip.avi"; }
   void addAll() { QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton); }
   void create() { QTest::mouseClick(Form1->SpeedButton3, Qt::LeftButton); }
   QString frameCountPanel() const { return Form1->StatusBar1->panel(0)->text(); }
 
  private slots:
-  void initTestCase() {
-    fixture_.initTestCase();
-    QVERIFY2(quintorel::test::haveTool("ffprobe"),
-             "ffprobe is needed; scripts/setup.sh installs it");
-  }
+  void initTestCase() { QVERIFY(fixture_.initTestCase({"ffprobe"})); }
 
-  void init() {
-    fixture_.init();
-    frames_ = fixture_.frames();
-    out_ = fixture_.out();
-  }
+  void init() { fixture_.init(); }
 
   void cleanup() {
     fixture_.cleanup();
@@ -217,14 +208,14 @@ class LongWorkTest : public QObject {
     create();
     QVERIFY(watcher.pressedAt >= 0);
     QVERIFY(boxes.texts.isEmpty());
-    QCOMPARE(quintorel::test::filesIn(out_), std::vector<std::string>{"clip.avi"});
+    QCOMPARE(quintorel::test::filesIn(fixture_.out()), std::vector<std::string>{"clip.avi"});
     const std::vector<std::uint8_t> kept = quintorel::test::readFile(target());
     QCOMPARE(std::string(kept.begin(), kept.end()), std::string("the clip of yesterday"));
   }
 
   void aFailurePartWayKeepsTheEntriesBeforeIt() {
     writeFrames(kFrames);
-    quintorel::test::writeFile(frames_ / frameName(25),
+    quintorel::test::writeFile(fixture_.frames() / frameName(25),
                                std::string("this text is no picture at all"));
     open();
     ErrorBoxRecorder boxes;
@@ -240,7 +231,7 @@ class LongWorkTest : public QObject {
     // Six pictures of 270,054 bytes in a budget of 1 MiB: three are held, three named.
     qputenv(quintorel::kPictureMemoryVariable, "1");
     for (int i = 0; i < 6; ++i) {
-      quintorel::test::writeSolidBmp(frames_ / frameName(i), 300, 300, 0xFF0000);
+      quintorel::test::writeSolidBmp(fixture_.frames() / frameName(i), 300, 300, 0xFF0000);
     }
     open();
     QCOMPARE(Form1->pictureBudget().capacity(), std::uint64_t{1} << 20);
@@ -248,13 +239,13 @@ class LongWorkTest : public QObject {
     QCOMPARE(Form1->pictureBudget().available(), (std::uint64_t{1} << 20) - 3 * 270054);
 
     // Both files are rewritten blue: the held one keeps its red, the named one is refused.
-    quintorel::test::writeSolidBmp(frames_ / frameName(1), 300, 300, 0x0000FF);
-    quintorel::test::writeSolidBmp(frames_ / frameName(4), 300, 300, 0x0000FF);
+    quintorel::test::writeSolidBmp(fixture_.frames() / frameName(1), 300, 300, 0x0000FF);
+    quintorel::test::writeSolidBmp(fixture_.frames() / frameName(4), 300, 300, 0x0000FF);
     ErrorBoxRecorder boxes;
     create();
     QCOMPARE(boxes.texts,
              QStringList{"Could not decode picture f04.bmp: the file changed after it was added."});
-    QVERIFY(quintorel::test::filesIn(out_).empty());
+    QVERIFY(quintorel::test::filesIn(fixture_.out()).empty());
 
     // Without the refused entry the clip is made, entry 1 as it was read.
     quintorel::test::clickItem(Form1->BitmapListBox, 4);
@@ -272,7 +263,7 @@ class LongWorkTest : public QObject {
   void removingEntriesGivesTheirShareBack() {
     qputenv(quintorel::kPictureMemoryVariable, "1");
     for (int i = 0; i < 3; ++i) {
-      quintorel::test::writeSolidBmp(frames_ / frameName(i), 300, 300, 0x00FF00);
+      quintorel::test::writeSolidBmp(fixture_.frames() / frameName(i), 300, 300, 0x00FF00);
     }
     open();
     addAll();
@@ -288,7 +279,7 @@ class LongWorkTest : public QObject {
 
   void thePreviewReadsAPictureHeldByReference() {
     qputenv(quintorel::kPictureMemoryVariable, "0");
-    quintorel::test::writeSolidBmp(frames_ / "blue.bmp", 40, 30, 0x0000FF);
+    quintorel::test::writeSolidBmp(fixture_.frames() / "blue.bmp", 40, 30, 0x0000FF);
     open();
     addAll();
     quintorel::test::clickItem(Form1->BitmapListBox, 0);

@@ -44,7 +44,7 @@ class MainWindowTest : public QObject {
   void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
  private slots:
-  void initTestCase() { fixture_.initTestCase(); }
+  void initTestCase() { QVERIFY(fixture_.initTestCase()); }
   void init() { fixture_.init(); }
   void cleanup() { fixture_.cleanup(); }
 

@@ -49,10 +49,17 @@ void openWindows(const std::filesystem::path& directory) {
 
 QRgb previewColour() { return Form1->BitmapImage->grab().toImage().pixel(2, 2) & 0xFFFFFF; }
 
-void WindowFixture::initTestCase() {
+bool WindowFixture::initTestCase(std::initializer_list<const char*> tools) {
   dropPlatformNoise();
   setUpApplication(*qApp);
   startDirectory_ = std::filesystem::current_path();
+  for (const char* tool : tools) {
+    if (!haveTool(tool)) {
+      qWarning("%s is needed; scripts/setup.sh installs it", tool);
+      return false;
+    }
+  }
+  return true;
 }
 
 void WindowFixture::init() {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -35,7 +36,8 @@ class ErrorBoxRecorder {
 // windows (with any pop-up menu) and that directory gone afterwards.
 class WindowFixture {
  public:
-  void initTestCase();
+  // False, naming the first missing one in a warning, when a program in `tools` is missing.
+  [[nodiscard]] bool initTestCase(std::initializer_list<const char*> tools = {});
   void init();
   void cleanup();
   // The test's directory, current while the test runs, and two empty folders in it for the
