@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include "app/about1.h"
-#include "app/application_setup.h"
 #include "app/tform1.h"
 #include "tests/app/support/window_test.h"
 
@@ -25,10 +24,7 @@ class AboutBoxTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    quintorel::test::dropPlatformNoise();
-    quintorel::setUpApplication(*qApp);
-  }
+  void initTestCase() { quintorel::test::setUpTestApplication(); }
 
   void init() {
     Form1 = new quintorel::TForm1;

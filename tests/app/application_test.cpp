@@ -37,10 +37,7 @@ class ApplicationTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    quintorel::test::dropPlatformNoise();
-    quintorel::setUpApplication(*qApp);
-  }
+  void initTestCase() { quintorel::test::setUpTestApplication(); }
 
   void titleComesFromTheFileName_data() {
     QTest::addColumn<QString>("path");

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/about1.h"
-#include "app/application_setup.h"
 #include "app/tform1.h"
 #include "tests/app/support/window_test.h"
 #include "tests/support/bmp_fixture.h"
@@ -41,8 +40,7 @@ class FileBrowserTest : public QObject {
 
  private slots:
   void initTestCase() {
-    quintorel::test::dropPlatformNoise();
-    quintorel::setUpApplication(*qApp);
+    quintorel::test::setUpTestApplication();
     startDirectory_ = fs::current_path();
   }
 

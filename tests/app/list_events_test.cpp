@@ -57,9 +57,7 @@ class ListEventsTest : public QObject {
   // The five colour frames in both lists, nothing selected in the composition list, and the
   // panel cleared so that a refresh shows.
   void openWithFiveEntries() {
-    quintorel::test::writeFiveColours(fixture_.dir());
-    quintorel::test::openWindows(fixture_.dir());
-    QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+    quintorel::test::openWithFiveColours(fixture_.dir());
     QCOMPARE(itemTexts(Form1->BitmapListBox), kFive);
     Form1->StatusBar1->panel(0)->clear();
   }

@@ -161,9 +161,7 @@ class MainWindowTest : public QObject {
   }
 
   void deleteButtonRemovesTheSelectedEntry() {
-    quintorel::test::writeFiveColours(fixture_.dir());
-    open();
-    click(Form1->SpeedButton1);
+    quintorel::test::openWithFiveColours(fixture_.dir());
     clickItem(Form1->BitmapListBox, 2);
     QCOMPARE(previewColour(), QRgb(0x0000FF));
     click(Form1->SpeedButton2);
@@ -186,9 +184,7 @@ class MainWindowTest : public QObject {
   }
 
   void doubleClickOnAnEntryShowsThenRemovesIt() {
-    quintorel::test::writeFiveColours(fixture_.dir());
-    open();
-    click(Form1->SpeedButton1);
+    quintorel::test::openWithFiveColours(fixture_.dir());
     doubleClickItem(Form1->BitmapListBox, 1);
     QCOMPARE(previewColour(), QRgb(0x00FF00));
     QCOMPARE(itemTexts(Form1->BitmapListBox),
@@ -201,9 +197,7 @@ class MainWindowTest : public QObject {
   }
 
   void arrowKeysShowTheEntry() {
-    quintorel::test::writeFiveColours(fixture_.dir());
-    open();
-    click(Form1->SpeedButton1);
+    quintorel::test::openWithFiveColours(fixture_.dir());
     clickItem(Form1->BitmapListBox, 0);
     QTest::keyClick(Form1->BitmapListBox, Qt::Key_Down);
     QCOMPARE(previewColour(), QRgb(0x00FF00));

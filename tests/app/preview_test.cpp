@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/application_setup.h"
 #include "app/preview_box.h"
 #include "platform/bitmap.h"
 #include "tests/app/support/window_test.h"
@@ -40,8 +39,7 @@ class PreviewTest : public QObject {
 
  private slots:
   void initTestCase() {
-    quintorel::test::dropPlatformNoise();
-    quintorel::setUpApplication(*qApp);
+    quintorel::test::setUpTestApplication();
     dir_ = std::make_unique<quintorel::test::TempDir>();
     using quintorel::test::writeBmpWithImageMagick;
     // Four quadrants of 320 x 240, red, lime / blue, yellow.

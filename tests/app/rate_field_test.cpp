@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/application_setup.h"
 #include "app/rate_spin_edit.h"
 #include "app/spin_edit_value.h"
 #include "tests/app/support/window_test.h"
@@ -44,10 +43,7 @@ class RateFieldTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    quintorel::test::dropPlatformNoise();
-    quintorel::setUpApplication(*qApp);
-  }
+  void initTestCase() { quintorel::test::setUpTestApplication(); }
 
   void init() {
     window_ = std::make_unique<QWidget>();

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/application_setup.h"
 #include "app/save_dialog.h"
 #include "tests/app/support/window_test.h"
 #include "tests/support/temp_dir.h"
@@ -57,10 +56,7 @@ class SaveDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    quintorel::test::dropPlatformNoise();
-    quintorel::setUpApplication(*qApp);
-  }
+  void initTestCase() { quintorel::test::setUpTestApplication(); }
 
   void cancelledDialogWritesNothingUnderHome() {
     quintorel::test::TempDir folder;

@@ -49,9 +49,13 @@ void openWindows(const std::filesystem::path& directory) {
 
 QRgb previewColour() { return Form1->BitmapImage->grab().toImage().pixel(2, 2) & 0xFFFFFF; }
 
-bool WindowFixture::initTestCase(std::initializer_list<const char*> tools) {
+void setUpTestApplication() {
   dropPlatformNoise();
   setUpApplication(*qApp);
+}
+
+bool WindowFixture::initTestCase(std::initializer_list<const char*> tools) {
+  setUpTestApplication();
   startDirectory_ = std::filesystem::current_path();
   for (const char* tool : tools) {
     if (!haveTool(tool)) {
@@ -119,6 +123,12 @@ void writeFiveColours(const std::filesystem::path& directory) {
   for (int i = 0; i < 5; ++i) {
     writeSolidBmp(directory / ("c" + std::to_string(i + 1) + ".bmp"), 8, 8, kFiveColours[i]);
   }
+}
+
+void openWithFiveColours(const std::filesystem::path& directory) {
+  writeFiveColours(directory);
+  openWindows(directory);
+  QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
 }
 
 bool writeBmpWithImageMagick(const std::filesystem::path& path, const std::string& source) {

@@ -51,6 +51,9 @@ class WindowFixture {
   std::unique_ptr<TempDir> dir_;
 };
 
+// The application set up as start-up sets it up, the platform's noise kept out of the logs.
+void setUpTestApplication();
+
 // Keeps the offscreen platform's notes about what it cannot do (raise, size hints) out of
 // the test logs; every other message passes. Call from initTestCase.
 void dropPlatformNoise();
@@ -78,6 +81,8 @@ QStringList itemTexts(const QListWidget* list);
 // Five 8 x 8 pictures c1.bmp .. c5.bmp in `directory`, in the colours of kFiveColours.
 inline constexpr QRgb kFiveColours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
 void writeFiveColours(const std::filesystem::path& directory);
+// Those five in `directory`, the windows opened there and the five added with the add button.
+void openWithFiveColours(const std::filesystem::path& directory);
 
 // Writes a BMP file (40-byte info header, 24 bits) with ImageMagick's convert from the
 // picture `source`, e.g. "-size 8x8 xc:red" (a shell word list). False when convert fails.
