@@ -22,6 +22,16 @@ Palette paletteOf(const std::vector<Rgb>& colours) {
   return p;
 }
 
+// The same from 0xRRGGBB values.
+Palette paletteOfHex(const std::vector<std::uint32_t>& colours) {
+  std::vector<Rgb> rgb;
+  for (const std::uint32_t c : colours) {
+    rgb.push_back({static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                   static_cast<std::uint8_t>(c)});
+  }
+  return paletteOf(rgb);
+}
+
 // A fixed pseudo-random sequence, so a failure names the same colours on every run.
 class Lcg {
  public:
@@ -73,20 +83,10 @@ std::vector<MapCase> mapCases() {
   // Entries on both sides of cell edges (multiples of 4) and of region edges (multiples of
   // 16), repeated entries, and pairs an odd distance apart whose midpoints tie, some listed
   // higher index first.
-  cases.push_back({"ties_and_repeats", paletteOf({{2, 0, 0},
-                                                  {0, 0, 0},
-                                                  {0, 0, 0},
-                                                  {3, 3, 3},
-                                                  {4, 4, 4},
-                                                  {130, 128, 128},
-                                                  {128, 128, 128},
-                                                  {15, 200, 16},
-                                                  {16, 200, 15},
-                                                  {255, 255, 255},
-                                                  {2, 0, 0},
-                                                  {63, 64, 63},
-                                                  {64, 63, 64},
-                                                  {201, 9, 77}})});
+  cases.push_back(
+      {"ties_and_repeats",
+       paletteOfHex({0x020000, 0x000000, 0x000000, 0x030303, 0x040404, 0x828080, 0x808080, 0x0FC810,
+                     0x10C80F, 0xFFFFFF, 0x020000, 0x3F403F, 0x403F40, 0xC9094D})});
   cases.push_back({"black_and_white", paletteOf({{0, 0, 0}, {255, 255, 255}})});
   cases.push_back({"one_colour", paletteOf({{10, 20, 30}})});
   {

@@ -10,11 +10,7 @@
 #include "tests/app/support/window_test.h"
 
 using quintorel::Form1;
-using quintorel::test::clickItem;
-using quintorel::test::ErrorBoxRecorder;
-using quintorel::test::itemTexts;
-using quintorel::test::kFiveColours;
-using quintorel::test::previewColour;
+using namespace quintorel::test;
 
 namespace {
 

@@ -18,12 +18,7 @@ using quintorel::AboutBox;
 using quintorel::Form1;
 using quintorel::TAboutBox;
 using quintorel::TForm1;
-using quintorel::test::clickItem;
-using quintorel::test::doubleClickItem;
-using quintorel::test::ErrorBoxRecorder;
-using quintorel::test::itemTexts;
-using quintorel::test::previewColour;
-using quintorel::test::writeSolidBmp;
+using namespace quintorel::test;
 
 namespace {
 
