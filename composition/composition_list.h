@@ -4,16 +4,15 @@
 
 #include <string>
 
+#include "composition/list_control.h"
 #include "platform/bitmap.h"
 
 namespace quintorel {
 
-class CompositionList {
+// The entries' names are the items' texts; the current entry is the selected one.
+class CompositionList : public ListControl {
  public:
-  virtual ~CompositionList() = default;
-  virtual int count() const = 0;
-  // Both throw Error with the list-index message outside 0 .. count() - 1.
-  virtual std::string text(int index) const = 0;
+  // Throws Error with the list-index message outside 0 .. count() - 1.
   virtual const Bitmap& object(int index) const = 0;
   // Appends at the end. Throws Error "行を挿入できません" when the control refuses the item;
   // the picture is then released and nothing is appended.
@@ -25,8 +24,6 @@ class CompositionList {
   // entry was selected stays selected. Both must be positions of entries (list-index error).
   virtual void move(int from, int to) = 0;
   virtual bool selected(int index) const = 0;
-  // The current entry, or -1 when there is none.
-  virtual int itemIndex() const = 0;
 };
 
 }  // namespace quintorel
