@@ -9,8 +9,9 @@ thread has waited for a while; a window that does its work on the main thread is
 same way, to the moment its main thread went back to waiting.
 
 Prints, per memory budget: the Add all time, the creation time, the longest stretch in which
-the main thread did not wait while either ran, the peak RSS; then quintorel-cli's time on the
-same folder and whether the clips are identical. Exits 1 when a target is missed.
+the main thread did not wait while either ran, the peak RSS; and quintorel-cli's time on the
+same folder and whether the clips are identical. The command line and the window take turns
+for a few rounds; times are medians. Exits 1 when a target is missed.
 """
 
 import argparse
@@ -169,6 +170,11 @@ def run_cli(cli, frames, clip):
     return time.monotonic() - start
 
 
+def median(values):
+    ordered = sorted(values)
+    return ordered[len(ordered) // 2]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app", required=True)
@@ -177,34 +183,56 @@ def main():
     parser.add_argument("--out", required=True, help="a folder for the clips")
     parser.add_argument("--budgets", default="default,256",
                         help="picture memory budgets in MiB, 'default' for the window's own")
+    parser.add_argument("--repeat", type=int, default=3,
+                        help="rounds, each running the command line and every budget once")
     parser.add_argument("--timeout", type=float, default=600)
     args = parser.parse_args()
 
+    # Writing and flushing a clip of a gigabyte or more varies from run to run on a shared
+    # disk: the command line and the window take turns, and medians are compared.
+    budgets = args.budgets.split(",")
     cli_clip = os.path.join(args.out, "cli.avi")
-    cli_time = run_cli(args.cli, args.frames, cli_clip)
-    print(f"quintorel-cli: {cli_time:.2f} s")
+    cli_times = []
+    runs = {b: [] for b in budgets}
+    identical = {b: True for b in budgets}
+    for round_ in range(args.repeat):
+        cli_times.append(run_cli(args.cli, args.frames, cli_clip))
+        print(f"round {round_ + 1}: quintorel-cli {cli_times[-1]:.2f} s")
+        for budget_text in budgets:
+            budget = None if budget_text == "default" else int(budget_text)
+            clip = os.path.join(args.out, f"window-{budget_text}.avi")
+            r = run_window(args.app, args.frames, clip, budget, args.timeout)
+            same = subprocess.run(["cmp", "-s", clip, cli_clip]).returncode == 0
+            identical[budget_text] = identical[budget_text] and same
+            runs[budget_text].append(r)
+            print(f"round {round_ + 1}: window, budget {budget_text}: Add all {r['add']:.2f} s, "
+                  f"creation {r['create']:.2f} s, longest busy stretch {r['busy']:.3f} s, "
+                  f"peak RSS {r['rss']:.0f} MiB, clip {'identical' if same else 'DIFFERENT'}")
 
+    cli_time = median(cli_times)
+    print(f"quintorel-cli: median {cli_time:.2f} s")
     ok = True
-    for budget_text in args.budgets.split(","):
-        budget = None if budget_text == "default" else int(budget_text)
-        clip = os.path.join(args.out, f"window-{budget_text}.avi")
-        r = run_window(args.app, args.frames, clip, budget, args.timeout)
-        identical = subprocess.run(["cmp", "-s", clip, cli_clip]).returncode == 0
-        both = r["add"] + r["create"]
-        print(f"window, budget {budget_text}: Add all {r['add']:.2f} s, creation "
-              f"{r['create']:.2f} s, both {both:.2f} s = {both / cli_time:.2f} x the command "
-              f"line; longest busy stretch {r['busy']:.3f} s; peak RSS {r['rss']:.0f} MiB; "
-              f"clip {'identical' if identical else 'DIFFERENT'}")
-        if r["busy"] > 0.5:
+    for budget_text in budgets:
+        rs = runs[budget_text]
+        add = median([r["add"] for r in rs])
+        create = median([r["create"] for r in rs])
+        both = median([r["add"] + r["create"] for r in rs])
+        busy = max(r["busy"] for r in rs)
+        rss = max(r["rss"] for r in rs)
+        print(f"window, budget {budget_text}: medians Add all {add:.2f} s, creation {create:.2f} s, "
+              f"both {both:.2f} s = {both / cli_time:.2f} x the command line; longest busy "
+              f"stretch {busy:.3f} s; peak RSS {rss:.0f} MiB; clips "
+              f"{'identical' if identical[budget_text] else 'DIFFERENT'}")
+        if busy > 0.5:
             ok = False
             print("  missed: the main thread was busy for more than 0.5 s")
         if both > 2 * cli_time:
             ok = False
             print("  missed: Add all and creation took more than twice the command line's time")
-        if budget == 256 and r["rss"] > 512:
+        if budget_text == "256" and rss > 512:
             ok = False
             print("  missed: more than 512 MiB with a budget of 256 MiB")
-        if not identical:
+        if not identical[budget_text]:
             ok = False
     return 0 if ok else 1
 

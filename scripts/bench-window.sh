@@ -2,8 +2,8 @@
 # Drives the real window under Xvfb on a big folder (bench/window_bench.py) and compares it with
 # quintorel-cli on the same folder. Not part of CI: it needs about 4 GB of disk for the frames,
 # kept in $WORK (default /tmp/quintorel-bench-window) between runs, and a few minutes.
-# FRAMES (default 1500), SIZE (default 1280x720), BUDGETS (default "default,256"), BUILD_DIR
-# and APP (another build of the window, to compare) may be set.
+# FRAMES (default 1500), SIZE (default 1280x720), BUDGETS (default "default,256"), REPEAT
+# (rounds, default 3), BUILD_DIR and APP (another build of the window, to compare) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -42,6 +42,7 @@ fi
 echo "== load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 status=0
 python3 bench/window_bench.py --app "$app" --cli "$root/$build/cli/quintorel-cli" \
-  --frames "$folder" --out "$work/clips" --budgets "${BUDGETS:-default,256}" || status=$?
+  --frames "$folder" --out "$work/clips" --budgets "${BUDGETS:-default,256}" \
+  --repeat "${REPEAT:-3}" || status=$?
 echo "== load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $status
