@@ -23,6 +23,10 @@ int FileOps::startWriteback(int fd, off_t offset, off_t size) {
   return ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
 }
 
+int FileOps::dropCached(int fd, off_t offset, off_t size) {
+  return ::posix_fadvise(fd, offset, size, POSIX_FADV_DONTNEED);
+}
+
 int FileOps::close(int fd) { return ::close(fd); }
 
 int FileOps::rename(const char* from, const char* to) { return std::rename(from, to); }

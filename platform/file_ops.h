@@ -20,6 +20,9 @@ class FileOps {
   // sync_file_range(2) with SYNC_FILE_RANGE_WRITE: starts writing the range to the disk and
   // returns without waiting for it.
   virtual int startWriteback(int fd, off_t offset, off_t size);
+  // posix_fadvise(2) with POSIX_FADV_DONTNEED: the range's cached pages that are on the disk
+  // go back to the system. Returns 0 or an error number, as posix_fadvise does.
+  virtual int dropCached(int fd, off_t offset, off_t size);
   virtual int close(int fd);
   virtual int rename(const char* from, const char* to);
   virtual int unlink(const char* path);

@@ -132,6 +132,14 @@ void ReplacingFile::write(std::span<const std::uint8_t> data) {
     // Only a head start: whatever fails here, the flush before the rename reports.
     ops_->startWriteback(fd_, static_cast<off_t>(handedToDisk_),
                          static_cast<off_t>(end_ - handedToDisk_));
+    // A file this size is written once and read later, if at all: the stretch handed to the
+    // disk one stretch ago leaves the cache rather than pushing other files out of it (the
+    // ones being read to make it among them). Pages still on their way to the disk stay.
+    if (handedToDisk_ > droppedTo_) {
+      ops_->dropCached(fd_, static_cast<off_t>(droppedTo_),
+                       static_cast<off_t>(handedToDisk_ - droppedTo_));
+    }
+    droppedTo_ = handedToDisk_;
     handedToDisk_ = end_;
   }
 }

@@ -615,6 +615,10 @@ TEST(AviFileWriteback, TheDiskIsHandedEachStretchOnceInOrder) {
       next = offset + size;
     }
     EXPECT_LE(next, static_cast<off_t>(clip.size()));
+    // Each stretch leaves the cache once the one after it has been handed to the disk.
+    using Ranges = std::vector<std::pair<off_t, off_t>>;
+    const Ranges& handed = ops.writebackRanges();
+    EXPECT_EQ(ops.droppedRanges(), Ranges(handed.begin(), handed.end() - 1));
   }
 }
 

@@ -41,6 +41,11 @@ int FakeFileOps::startWriteback(int fd, off_t offset, off_t size) {
   return FileOps::startWriteback(fd, offset, size);
 }
 
+int FakeFileOps::dropCached(int fd, off_t offset, off_t size) {
+  dropped_.emplace_back(offset, size);
+  return FileOps::dropCached(fd, offset, size);
+}
+
 int FakeFileOps::close(int fd) {
   // As on Linux, a close that reports an error has released the descriptor all the same.
   open_.erase(fd);

@@ -48,6 +48,7 @@ class FakeFileOps final : public FileOps {
   ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;
   int fsync(int fd) override;
   int startWriteback(int fd, off_t offset, off_t size) override;
+  int dropCached(int fd, off_t offset, off_t size) override;
   int close(int fd) override;
   int rename(const char* from, const char* to) override;
 
@@ -57,6 +58,8 @@ class FakeFileOps final : public FileOps {
   const std::set<int>& openDescriptors() const { return open_; }
   // The ranges startWriteback was given, as offset and size, refused ones included.
   const std::vector<std::pair<off_t, off_t>>& writebackRanges() const { return writeback_; }
+  // The ranges dropCached was given, as offset and size.
+  const std::vector<std::pair<off_t, off_t>>& droppedRanges() const { return dropped_; }
 
  private:
   bool interrupted();
@@ -68,6 +71,7 @@ class FakeFileOps final : public FileOps {
   std::map<FileCall, int> counts_;
   std::set<int> open_;
   std::vector<std::pair<off_t, off_t>> writeback_;
+  std::vector<std::pair<off_t, off_t>> dropped_;
   int interruptible_ = 0;  // calls that may be interrupted, so far
   bool nameTakenOnce_ = false;
   bool faulted_ = false;
