@@ -254,7 +254,7 @@ void TForm1::SpeedButton3Click(QObject*) {
 }
 
 void TForm1::filelistbox1DblClick(QObject*) {
-  addInBackground([this, files = NameSnapshot(*fileNames_)](
+  addInBackground([this, files = NameSnapshot::currentOf(*fileNames_)](
                       CompositionList& list, StatusText& frameCount, BackgroundWork&) {
     addOne(files, list, frameCount, pictureLoading());
   });

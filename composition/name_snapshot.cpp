@@ -18,6 +18,12 @@ NameSnapshot::NameSnapshot(const NameList& files)
   for (int i = 0; i < n; ++i) names_.push_back(files.text(i));
 }
 
+NameSnapshot NameSnapshot::currentOf(const NameList& files) {
+  const int current = files.itemIndex();
+  if (current < 0) return {files.directory(), {}, -1};
+  return {files.directory(), {files.text(current)}, 0};
+}
+
 std::string NameSnapshot::text(int index) const {
   checkListIndex(index, count());
   return names_[static_cast<std::size_t>(index)];

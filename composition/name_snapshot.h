@@ -15,6 +15,9 @@ class NameSnapshot : public NameList {
   NameSnapshot(std::filesystem::path directory, std::vector<std::string> names, int current = -1);
   // The names, current item and directory of `files` at this moment.
   explicit NameSnapshot(const NameList& files);
+  // Only the current item of `files`, as the one name and current, or no name and none
+  // current: all that Add one reads, without copying a long list.
+  static NameSnapshot currentOf(const NameList& files);
 
   int count() const override { return static_cast<int>(names_.size()); }
   std::string text(int index) const override;

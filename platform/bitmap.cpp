@@ -36,11 +36,8 @@ BmpDimensions checkedDimensions(std::span<const std::uint8_t> content) {
 
 // Room for a whole file, or the out-of-memory error; `budget` as FileBytes::allocate() takes it.
 std::shared_ptr<FileBytes> roomFor(std::uint64_t length, std::shared_ptr<MemoryBudget> budget) {
+  static_assert(sizeof(std::size_t) >= sizeof(std::uint64_t), "any file length is a size");
   try {
-    if (length > SIZE_MAX / 2) {
-      if (budget) budget->giveBack(length);
-      throw std::bad_alloc();
-    }
     return FileBytes::allocate(static_cast<std::size_t>(length), std::move(budget));
   } catch (const std::bad_alloc&) {
     throw Error(std::string(messages::kOutOfMemory));

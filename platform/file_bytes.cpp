@@ -17,34 +17,22 @@ constexpr std::size_t kMapAtLeast = 256 * 1024;
 
 std::shared_ptr<FileBytes> FileBytes::allocate(std::size_t size,
                                                std::shared_ptr<MemoryBudget> takenFrom) {
-  std::shared_ptr<FileBytes> block;
+  std::unique_ptr<FileBytes> block;
   try {
-    std::uint8_t* data = nullptr;
-    bool mapped = false;
-    if (size >= kMapAtLeast) {
-      void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-      if (p != MAP_FAILED) {
-        data = static_cast<std::uint8_t*>(p);
-        mapped = true;
-      }
-    }
-    if (!data) data = new std::uint8_t[size == 0 ? 1 : size];
-    try {
-      block.reset(new FileBytes(data, size, mapped));
-    } catch (...) {
-      if (mapped) {
-        ::munmap(data, size);
-      } else {
-        delete[] data;
-      }
-      throw;
-    }
+    block.reset(new FileBytes(size, takenFrom));
   } catch (...) {
     if (takenFrom) takenFrom->giveBack(size);
     throw;
   }
-  block->takenFrom_ = std::move(takenFrom);
+  if (size >= kMapAtLeast) {
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p != MAP_FAILED) {
+      block->data_ = static_cast<std::uint8_t*>(p);
+      block->mapped_ = true;
+    }
+  }
+  if (!block->data_) block->data_ = new std::uint8_t[size == 0 ? 1 : size];
   return block;
 }
 

@@ -26,12 +26,13 @@ class FileBytes {
   std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
 
  private:
-  FileBytes(std::uint8_t* data, std::size_t size, bool mapped)
-      : data_(data), size_(size), mapped_(mapped) {}
+  // Owns the share from the start, so that every way out of allocate() gives it back.
+  FileBytes(std::size_t size, std::shared_ptr<MemoryBudget> takenFrom)
+      : size_(size), takenFrom_(std::move(takenFrom)) {}
 
-  std::uint8_t* data_;
+  std::uint8_t* data_ = nullptr;
   std::size_t size_;
-  bool mapped_;                              // from mmap (given back with munmap), else from new[]
+  bool mapped_ = false;                      // from mmap (given back with munmap), else new[]
   std::shared_ptr<MemoryBudget> takenFrom_;  // holds size_ bytes of it while the block lives
 };
 
