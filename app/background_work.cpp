@@ -108,7 +108,13 @@ void BackgroundWork::advanced(WorkStage stage, int done, int total) {
   total_ = total;
 }
 
-bool BackgroundWork::cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+bool BackgroundWork::cancelled() const { return course_.load() == Course::Cancelled; }
+
+bool BackgroundWork::passPointOfNoReturn() {
+  Course running = Course::Running;
+  return course_.compare_exchange_strong(running, Course::Irrevocable) ||
+         running == Course::Irrevocable;
+}
 
 void BackgroundWork::ring() {
   // One serve() on its way answers everything asked before it runs.
@@ -169,8 +175,10 @@ void BackgroundWork::showBox() {
     if (box_ || finished_) return;
   }
   box_ = new ProgressBox(window_);
-  connect(box_, &ProgressBox::cancelRequested, this,
-          [this] { cancelled_.store(true, std::memory_order_relaxed); });
+  connect(box_, &ProgressBox::cancelRequested, this, [this] {
+    Course running = Course::Running;
+    course_.compare_exchange_strong(running, Course::Cancelled);
+  });
   {
     const std::lock_guard lock(mutex_);
     box_->showProgress(stage_, done_, total_);

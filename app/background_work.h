@@ -46,6 +46,7 @@ class BackgroundWork final : public QObject, public WorkProgress {
 
   void advanced(WorkStage stage, int done, int total) override;
   [[nodiscard]] bool cancelled() const override;
+  [[nodiscard]] bool passPointOfNoReturn() override;
 
  private slots:
   // Answers the worker on the UI thread: its calls, its progress, its end.
@@ -61,7 +62,10 @@ class BackgroundWork final : public QObject, public WorkProgress {
   std::chrono::milliseconds boxDelay_;
   QEventLoop* loop_ = nullptr;
   QPointer<ProgressBox> box_;
-  std::atomic<bool> cancelled_ = false;
+  // The box's cancel and the work's point of no return race for it: whichever comes first
+  // holds, and the other learns it.
+  enum class Course { Running, Cancelled, Irrevocable };
+  std::atomic<Course> course_ = Course::Running;
   std::atomic<bool> rung_ = false;  // a serve() is on its way
 
   // Shared with the worker, under mutex_.

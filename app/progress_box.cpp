@@ -15,6 +15,8 @@ QString stageText(WorkStage stage) {
       return QString::fromUtf8("構成ファイル一覧にビットマップファイルを追加しています");
     case WorkStage::Checking: return QString::fromUtf8("ビットマップファイルを確認しています");
     case WorkStage::Writing: return QString::fromUtf8("AVIファイルを作成しています");
+    case WorkStage::Finishing: return QString::fromUtf8("AVIファイルを仕上げています");
+    case WorkStage::Replacing: return QString::fromUtf8("保存しています。もうキャンセルできません");
   }
   return {};
 }
@@ -44,13 +46,18 @@ ProgressBox::ProgressBox(QWidget* parent)
 }
 
 void ProgressBox::showProgress(WorkStage stage, int done, int total) {
-  if (!cancelling_) Label->setText(stageText(stage));
+  if (stage == WorkStage::Replacing) {
+    // Past the point of no return, a cancel pressed a moment ago was refused: say so.
+    irrevocable_ = true;
+    CancelButton->setEnabled(false);
+  }
+  if (!cancelling_ || irrevocable_) Label->setText(stageText(stage));
   Bar->setRange(0, total);
   Bar->setValue(done);
 }
 
 void ProgressBox::reject() {
-  if (cancelling_) return;
+  if (cancelling_ || irrevocable_) return;
   cancelling_ = true;
   Label->setText(QString::fromUtf8("キャンセルしています"));
   CancelButton->setEnabled(false);

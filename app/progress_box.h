@@ -16,7 +16,8 @@ class ProgressBox : public QDialog {
  public:
   explicit ProgressBox(QWidget* parent);
 
-  // Shows `done` of `total` steps of `stage`.
+  // Shows `done` of `total` steps of `stage`. From WorkStage::Replacing on the work can no
+  // longer stop: the box says so and the cancel button stays disabled.
   void showProgress(WorkStage stage, int done, int total);
 
   QLabel* Label;
@@ -33,6 +34,7 @@ class ProgressBox : public QDialog {
 
  private:
   bool cancelling_ = false;
+  bool irrevocable_ = false;  // the work is past its point of no return
 };
 
 }  // namespace quintorel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/avi_layout.h"
+#include "platform/cancelled.h"
 #include "platform/error.h"
 #include "platform/little_endian.h"
 #include "platform/messages.h"
@@ -57,8 +59,11 @@ struct PartEntry {
 
 class AviFile::Impl {
  public:
-  Impl(const std::filesystem::path& path, FileOps& ops, std::uint64_t riffLimit)
-      : file_(path, ops), out_(file_), riffLimit_(std::min(riffLimit, kMaxRiffSize)) {}
+  Impl(const std::filesystem::path& path, FileOps& ops, const AviFileOptions& options)
+      : file_(path, ops),
+        out_(file_),
+        riffLimit_(std::min(options.riffLimit, kMaxRiffSize)),
+        mayGoOn_(options.mayGoOn) {}
 
   void createStream(const AviStreamInfo& info);
   void setFormat(std::span<const std::uint8_t> format);
@@ -84,11 +89,14 @@ class AviFile::Impl {
   // Bytes the current part would take with one more sample of `size` and its index entries.
   std::uint64_t partSizeWith(std::uint64_t size) const;
   void fail(int error);
+  // Gives the file up with Cancelled unless mayGoOn_ lets `step` begin.
+  void beginStep(FinishStep step);
   [[nodiscard]] Error writeError(int error) const;
 
   ReplacingFile file_;
   RiffWriter out_;
   const std::uint64_t riffLimit_;  // bytes a RIFF part may take, its own header included
+  const std::function<bool(FinishStep)> mayGoOn_;
   State state_ = State::Empty;
   int failure_ = 0;  // errno of the failure that discarded the file
 
@@ -165,10 +173,15 @@ void AviFile::Impl::finish() {
   }
   try {
     if (state_ == State::Empty) writeHeaders();
+    beginStep(FinishStep::Index);
     endPart();
     patchHeaders();
+    beginStep(FinishStep::Flush);
     out_.flush();
-    file_.commit();
+    beginStep(FinishStep::Sync);
+    file_.sync();
+    beginStep(FinishStep::Replace);
+    file_.replace();
     state_ = State::Finished;
   } catch (const std::system_error& e) {
     fail(e.code().value());
@@ -354,6 +367,12 @@ void AviFile::Impl::fail(int error) {
   file_.discard();
 }
 
+void AviFile::Impl::beginStep(FinishStep step) {
+  if (!mayGoOn_ || mayGoOn_(step)) return;
+  fail(ECANCELED);
+  throw Cancelled();
+}
+
 Error AviFile::Impl::writeError(int error) const {
   return Error("Could not write file " + file_.target().string() + ": " + reason(error));
 }
@@ -361,7 +380,7 @@ Error AviFile::Impl::writeError(int error) const {
 AviFile AviFile::open(const std::filesystem::path& path, const AviFileOptions& options) {
   FileOps& ops = options.ops ? *options.ops : FileOps::system();
   try {
-    return AviFile(std::make_unique<Impl>(path, ops, options.riffLimit));
+    return AviFile(std::make_unique<Impl>(path, ops, options));
   } catch (const std::system_error& e) {
     throw Error("Could not create file " + path.string() + ": " + reason(e.code().value()));
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -51,18 +52,33 @@ struct AviStreamInfo {
   std::string szName;
 };
 
+// The steps that finish a file after its last sample, in order.
+enum class FinishStep {
+  Index,    // the indexes and the header fields known only now are written
+  Flush,    // what is buffered is handed to the system
+  Sync,     // the file is flushed to the disk and closed, taking the target's permissions
+  Replace,  // the file is renamed over the target: once begun, the old file is gone
+};
+
 struct AviFileOptions {
   // Where a RIFF part is closed and the next (AVIX) one begins. Smaller values let tests reach
   // the OpenDML layout with small clips.
   std::uint64_t riffLimit = std::uint64_t{1} << 30;
   // The system calls to go through; null means FileOps::system().
   FileOps* ops = nullptr;
+  // Asked by finish() before each of its steps: false gives the file up, the target left as it
+  // was (as far as the file is not written in place), and finish() throws Cancelled. The
+  // answer for FinishStep::Replace is final: after true nothing stops the file. Empty: every
+  // step goes on.
+  std::function<bool(FinishStep)> mayGoOn;
 };
 
 // Move-only. Lifecycle as the file reads: open, createStream, setFormat, write each sample,
 // finish. Until finish() succeeds, the clip lives in a temporary file beside the target; the
 // destructor of an unfinished file closes and removes it, so a failure never leaves a partial
-// file and never touches an existing file at the target.
+// file and never touches an existing file at the target. The exception is a target that
+// cannot be replaced by a rename without losing its owner or links, or whose folder takes no
+// new file: it is written in place (ReplacingFile says when), and a failure leaves it damaged.
 class AviFile {
  public:
   // Throws Error "Could not create file <path>: <reason>" when the temporary file cannot be made.
@@ -80,7 +96,8 @@ class AviFile {
   // Throws Error "Could not add frame" when it cannot be stored.
   void write(std::int32_t start, std::span<const std::uint8_t> sample, std::uint32_t flags);
   // Writes the indexes and the final header fields, closes the file and renames it over the
-  // target. Throws Error "Could not write file <path>: <reason>" on failure.
+  // target. Throws Error "Could not write file <path>: <reason>" on failure, Cancelled when
+  // the options' mayGoOn says no.
   void finish();
 
  private:

@@ -1,7 +1,9 @@
-// The temporary file beside the target: exclusive creation, complete writes, commit by rename.
+// The temporary file beside the target: exclusive creation, complete writes, commit by rename;
+// or the target written in place where a rename would lose what it is.
 #include "platform/replacing_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <utility>
 
 #include "platform/link_target.h"
+#include "platform/temporary_names.h"
 
 namespace quintorel {
 namespace {
@@ -45,40 +48,61 @@ std::string uniqueSuffix() {
   return suffix;
 }
 
-// Keeps the temporary name within the usual 255-byte limit of one name even when the
-// target's own name is near it.
-constexpr std::size_t kMaxStemBytes = 200;
-
 // A clip is flushed to the disk before it replaces the target. Handing the disk each stretch as
 // soon as it is written lets that happen while later frames are still being made, instead of
 // all of it at the end.
 constexpr std::uint64_t kWritebackStretch = 8 << 20;
 
-// The new file `fd` takes over what the file at `replaced` had of its own: its permission bits
-// and its group. Neither is a reason to fail: only a member of the group may give a file to
-// it, and some file systems keep no permissions, which leaves both files alike anyway.
+// The new file `fd` takes over what the file at `replaced` had of its own: its owner, its
+// permission bits and its group. None is a reason to fail: only root may give a file away,
+// only a member of the group may give a file to it, and some file systems keep no
+// permissions, which leaves both files alike anyway.
 void carryOverAttributes(int fd, const std::filesystem::path& replaced) {
   struct stat status {};
   if (::stat(replaced.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-  // The group first: a change of group clears the set-group-ID bit the mode may carry.
-  if (::fchown(fd, static_cast<uid_t>(-1), status.st_gid) != 0) {
-    // Kept by the user's own group.
+  // Owner and group first: a change of either clears the set-ID bits the mode may carry.
+  if (::fchown(fd, status.st_uid, status.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), status.st_gid) != 0) {
+    // Kept by the user and the user's own group.
   }
   if (::fchmod(fd, status.st_mode & 07777) != 0) {
     // Left with the permissions of a new file.
   }
 }
 
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+bool closedToNewFiles(const std::filesystem::path& folder) {
+  return ::access(folder.c_str(), W_OK | X_OK) != 0 && errno == EACCES;
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::filesystem::path target, FileOps& ops)
     : ops_(&ops), target_(std::move(target)), destination_(followLinks(target_)) {
-  std::string stem = destination_.filename().string().substr(0, kMaxStemBytes);
+  struct stat existing {};
+  const bool exists = ::stat(destination_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (exists) {
+    // A rename would pass by the file's own protection, which an open for writing meets.
+    if (::access(destination_.c_str(), W_OK) != 0) throwErrno(errno);
+    // A renamed file is a new one: the target's other names would keep the old content, and
+    // only root could give the new one the target's owner.
+    // Nor can a folder closed to new files take one beside it.
+    if (existing.st_nlink > 1 || (existing.st_uid != ::geteuid() && ::geteuid() != 0) ||
+        closedToNewFiles(folderOf(destination_))) {
+      openInPlace();
+      return;
+    }
+  }
+  const std::filesystem::path folder = destination_.parent_path();
+  removeStaleTemporaries(folder, *ops_);
+  const std::string name = destination_.filename().string();
   // A clash with a leftover of another writer is possible, if unlikely: draw another name.
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::filesystem::path candidate =
-        destination_.parent_path() / ("." + stem + "." + uniqueSuffix() + ".tmp");
+    std::filesystem::path candidate = folder / temporaryName(name, uniqueSuffix());
     int fd;
     do {
       fd = ops_->open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -87,11 +111,24 @@ ReplacingFile::ReplacingFile(std::filesystem::path target, FileOps& ops)
       fd_ = fd;
       temporary_ = std::move(candidate);
       present_ = true;
+      // Tells a later run that the file is being written and is not a leftover; an
+      // unsupported lock only leaves the age to tell.
+      (void)::flock(fd_, LOCK_EX | LOCK_NB);
       return;
     }
     if (errno != EEXIST) throwErrno(errno);
   }
   throwErrno(EEXIST);
+}
+
+void ReplacingFile::openInPlace() {
+  int fd;
+  do {
+    fd = ops_->open(destination_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throwErrno(errno);
+  fd_ = fd;
+  inPlace_ = true;
 }
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
@@ -101,7 +138,10 @@ ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
       temporary_(std::move(other.temporary_)),
       fd_(std::exchange(other.fd_, -1)),
       present_(std::exchange(other.present_, false)),
+      synced_(other.synced_),
+      inPlace_(other.inPlace_),
       end_(other.end_),
+      droppedTo_(other.droppedTo_),
       handedToDisk_(other.handedToDisk_) {}
 
 ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
@@ -113,7 +153,10 @@ ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
     temporary_ = std::move(other.temporary_);
     fd_ = std::exchange(other.fd_, -1);
     present_ = std::exchange(other.present_, false);
+    synced_ = other.synced_;
+    inPlace_ = other.inPlace_;
     end_ = other.end_;
+    droppedTo_ = other.droppedTo_;
     handedToDisk_ = other.handedToDisk_;
   }
   return *this;
@@ -153,9 +196,9 @@ void ReplacingFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> 
   });
 }
 
-void ReplacingFile::commit() {
+void ReplacingFile::sync() {
   if (fd_ < 0) throwErrno(EBADF);
-  carryOverAttributes(fd_, destination_);
+  if (!inPlace_) carryOverAttributes(fd_, destination_);
   int result;
   do {
     result = ops_->fsync(fd_);
@@ -173,6 +216,13 @@ void ReplacingFile::commit() {
     discard();
     throwErrno(error);
   }
+  synced_ = true;
+}
+
+void ReplacingFile::replace() {
+  if (!synced_) throwErrno(EBADF);
+  if (inPlace_) return;
+  int result;
   do {
     result = ops_->rename(temporary_.c_str(), destination_.c_str());
   } while (result < 0 && errno == EINTR);
@@ -184,6 +234,11 @@ void ReplacingFile::commit() {
   present_ = false;
 }
 
+void ReplacingFile::commit() {
+  sync();
+  replace();
+}
+
 void ReplacingFile::discard() noexcept {
   const int savedErrno = errno;
   if (fd_ >= 0) ops_->close(std::exchange(fd_, -1));
@@ -191,6 +246,7 @@ void ReplacingFile::discard() noexcept {
     ops_->unlink(temporary_.c_str());
     present_ = false;
   }
+  synced_ = false;
   errno = savedErrno;
 }
 

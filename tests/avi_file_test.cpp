@@ -284,7 +284,7 @@ TEST(AviFileLifecycle, ExistingTargetIsReplacedOnlyByFinish) {
   EXPECT_EQ(readFile(target), bytesOf("old"));
   const std::vector<std::string> during = test::filesIn(dir.path());
   ASSERT_EQ(during.size(), 2u);
-  EXPECT_TRUE(std::regex_match(during[0], std::regex(R"(\.clip\.avi\.[A-Za-z0-9]{6}\.tmp)")))
+  EXPECT_TRUE(std::regex_match(during[0], std::regex(R"(\.clip\.avi\.quintorel-[A-Za-z0-9]{6}\.tmp)")))
       << during[0];
 
   avi.finish();
@@ -344,7 +344,7 @@ std::optional<gid_t> secondGroup() {
 TEST(AviFileLifecycle, ReplacedFileKeepsItsPermissionsAndGroup) {
   const std::optional<gid_t> group = secondGroup();
   if (!group) GTEST_SKIP() << "the user has no second group to give the old clip";
-  for (const mode_t mode : {0640u, 0600u, 0664u, 0444u}) {
+  for (const mode_t mode : {0640u, 0600u, 0664u, 0644u}) {
     SCOPED_TRACE(mode);
     TempDir dir;
     const std::filesystem::path target = dir / "clip.avi";

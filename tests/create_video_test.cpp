@@ -240,7 +240,7 @@ struct StageRecorder final : WorkProgress {
   bool cancelling = false;
 };
 
-TEST_F(CreateVideo, TellsEveryFrameCheckedThenEveryFrameWritten) {
+TEST_F(CreateVideo, TellsEveryFrameCheckedThenEveryFrameWrittenThenEachFinishingStep) {
   for (int i = 0; i < 3; ++i) addSolid("f" + std::to_string(i) + ".bmp", 8, 8);
   StageRecorder progress;
   CreationSettings settings;
@@ -252,25 +252,32 @@ TEST_F(CreateVideo, TellsEveryFrameCheckedThenEveryFrameWritten) {
                                                {WorkStage::Checking, 3, 3},
                                                {WorkStage::Writing, 1, 3},
                                                {WorkStage::Writing, 2, 3},
-                                               {WorkStage::Writing, 3, 3}}));
+                                               {WorkStage::Writing, 3, 3},
+                                               {WorkStage::Finishing, 0, 3},
+                                               {WorkStage::Finishing, 1, 3},
+                                               {WorkStage::Finishing, 2, 3},
+                                               {WorkStage::Replacing, 1, 1}}));
 }
 
 // A cancelled creation is no failure: it ends with Cancelled, the old clip as it was and no
-// temporary file, whichever stage it was in.
+// temporary file, whichever stage it was in, up to the last step before the rename.
 TEST_F(CreateVideo, CancellingLeavesTheExistingFileAndNoTemporaryFile) {
-  for (const WorkStage stage : {WorkStage::Checking, WorkStage::Writing}) {
-    SCOPED_TRACE(static_cast<int>(stage));
+  using Step = StageRecorder::Step;
+  for (const Step at : {Step{WorkStage::Checking, 3, 6}, Step{WorkStage::Writing, 3, 6},
+                        Step{WorkStage::Finishing, 0, 3}, Step{WorkStage::Finishing, 1, 3},
+                        Step{WorkStage::Finishing, 2, 3}}) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(at.stage) << " " << at.done);
     const std::string old = "an older clip";
     test::writeFile(clip(), old);
     list = EntryList();
     for (int i = 0; i < 6; ++i) addSolid("f" + std::to_string(i) + ".bmp", 320, 240);
     StageRecorder progress;
-    progress.cancelStage = stage;
-    progress.cancelAt = 3;
+    progress.cancelStage = at.stage;
+    progress.cancelAt = at.done;
     CreationSettings settings;
     settings.progress = &progress;
     EXPECT_THROW(createVideo(list, clip(), settings), Cancelled);
-    EXPECT_EQ(progress.steps.back(), (StageRecorder::Step{stage, 3, 6}));
+    EXPECT_EQ(progress.steps.back(), at);
     EXPECT_EQ(test::readFile(clip()), std::vector<std::uint8_t>(old.begin(), old.end()));
     EXPECT_EQ(test::filesIn(out.path()), std::vector<std::string>{"clip.avi"});
   }

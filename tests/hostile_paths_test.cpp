@@ -1,6 +1,5 @@
 // Odd and hostile file names and paths, through the composition operations, the creation and
 // quintorel-cli: each gives the system's message or a clear one of ours, and nothing is lost.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,13 +19,13 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "tests/support/bmp_fixture.h"
-#include "tests/support/child_process.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/clip_probe.h"
 #include "tests/support/composition_checks.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 #include "video/create_video.h"
 
 namespace quintorel {
@@ -36,21 +35,8 @@ namespace fs = std::filesystem;
 using test::CliRun;
 using test::names;
 using test::runCli;
+using test::asUnprivileged;
 using test::TempDir;
-
-// Runs `body` as someone whom the permissions bind. Root reads and writes whatever the
-// permissions say, so as root `body` runs in a child process switched to the user nobody,
-// with `dir` opened to it for searching; its result comes back through a pipe.
-std::string asUnprivileged(const fs::path& dir, const std::function<std::string()>& body) {
-  if (::geteuid() != 0) return body();
-  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  return test::runInChild([&] {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-      return std::string("could not switch to nobody");
-    }
-    return body();
-  });
-}
 
 // Names as a directory may hold them: bytes that are no UTF-8, Shift_JIS as the system the
 // program addresses writes them, characters the shell or a printf-style format would take in.

@@ -131,6 +131,24 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
   return colours.palette();
 }
 
+// The file options with the finishing steps told to `progress`: each may still be cancelled
+// but the rename, the point past which the old target is gone.
+AviFileOptions finishingWith(AviFileOptions options, WorkProgress* progress) {
+  if (!progress) return options;
+  options.mayGoOn = [progress, given = std::move(options.mayGoOn)](FinishStep step) {
+    if (given && !given(step)) return false;
+    if (step != FinishStep::Replace) {
+      progress->advanced(WorkStage::Finishing, static_cast<int>(step),
+                         static_cast<int>(FinishStep::Replace));
+      return !progress->cancelled();
+    }
+    if (!progress->passPointOfNoReturn()) return false;
+    progress->advanced(WorkStage::Replacing, 1, 1);
+    return true;
+  };
+  return options;
+}
+
 struct ConvertedFrame {
   std::vector<std::uint8_t> pixels;
   ConversionResult converted;
@@ -175,7 +193,10 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
       settings.dither};
   const StreamFormat format = streamFormatOf(list, firstFrame, options);
 
-  AviFile file = AviFile::open(target, settings.file);
+  // A file written in place is damaged from its opening on: a cancel that came during the
+  // checks is honoured before it.
+  giveUpWhenCancelled(settings.progress);
+  AviFile file = AviFile::open(target, finishingWith(settings.file, settings.progress));
 
   AviStreamInfo info;
   info.fccType = streamtypeVIDEO;

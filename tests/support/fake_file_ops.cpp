@@ -15,24 +15,24 @@ int FakeFileOps::open(const char* path, int flags, mode_t mode) {
   if (interrupted() || failing(FileCall::Open)) return -1;
   const int fd = FileOps::open(path, flags, mode);
   if (fd >= 0) open_.insert(fd);
-  return fd;
+  return made(FileCall::Open, fd);
 }
 
 ssize_t FakeFileOps::write(int fd, const void* data, std::size_t size) {
   if (interrupted()) return -1;
   if (failing(FileCall::Write)) return writeResult();
-  return FileOps::write(fd, data, taken(size));
+  return made(FileCall::Write, FileOps::write(fd, data, taken(size)));
 }
 
 ssize_t FakeFileOps::pwrite(int fd, const void* data, std::size_t size, off_t offset) {
   if (interrupted()) return -1;
   if (failing(FileCall::Write)) return writeResult();
-  return FileOps::pwrite(fd, data, taken(size), offset);
+  return made(FileCall::Write, FileOps::pwrite(fd, data, taken(size), offset));
 }
 
 int FakeFileOps::fsync(int fd) {
   if (interrupted() || failing(FileCall::Fsync)) return -1;
-  return FileOps::fsync(fd);
+  return made(FileCall::Fsync, FileOps::fsync(fd));
 }
 
 int FakeFileOps::startWriteback(int fd, off_t offset, off_t size) {
@@ -51,12 +51,12 @@ int FakeFileOps::close(int fd) {
   open_.erase(fd);
   const int result = FileOps::close(fd);
   if (interrupted() || failing(FileCall::Close)) return -1;
-  return result;
+  return made(FileCall::Close, result);
 }
 
 int FakeFileOps::rename(const char* from, const char* to) {
   if (interrupted() || failing(FileCall::Rename)) return -1;
-  return FileOps::rename(from, to);
+  return made(FileCall::Rename, FileOps::rename(from, to));
 }
 
 int FakeFileOps::calls(FileCall call) const {

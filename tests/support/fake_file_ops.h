@@ -42,6 +42,9 @@ class FakeFileOps final : public FileOps {
   std::function<void()> beforeOpen;
   // Runs as the fault strikes, for a test that notes how far the work had come.
   std::function<void()> onFault;
+  // Runs after each open, write, fsync, close or rename the system made, naming it: a test
+  // may act as if something happened while the call took its time.
+  std::function<void(FileCall)> afterCall;
 
   int open(const char* path, int flags, mode_t mode) override;
   ssize_t write(int fd, const void* data, std::size_t size) override;
@@ -67,6 +70,11 @@ class FakeFileOps final : public FileOps {
   bool failing(FileCall call);
   ssize_t writeResult() const { return fault.takesNothing ? 0 : -1; }
   std::size_t taken(std::size_t size) const { return writeTakes ? writeTakes(size) : size; }
+  template <typename Result>
+  Result made(FileCall call, Result result) const {
+    if (afterCall) afterCall(call);
+    return result;
+  }
 
   std::map<FileCall, int> counts_;
   std::set<int> open_;
