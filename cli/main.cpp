@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/signal_stop.h"
 #include "cli/terminal_progress.h"
 #include "composition/entry_list.h"
 #include "composition/operations.h"
@@ -24,7 +25,7 @@ class NoStatus final : public quintorel::StatusText {
   void setText(const std::string&) override {}
 };
 
-void run(const quintorel::cli::CommandLine& line) {
+void run(const quintorel::cli::CommandLine& line, quintorel::cli::SignalStop& stop) {
   // Each picture is wanted once in the run, so none is held: the files are read again as the
   // clip is made, and a file changed in the meantime is refused.
   quintorel::EntryList list;
@@ -34,9 +35,15 @@ void run(const quintorel::cli::CommandLine& line) {
   quintorel::CreationSettings settings;
   settings.rate = line.rate;
   settings.dither = line.dither;
-  quintorel::cli::TerminalProgress progress;
-  if (isatty(STDERR_FILENO)) settings.progress = &progress;
+  settings.progress = &stop;
   quintorel::createVideo(list, line.output, settings);
+}
+
+// A stop by signal is said on standard error; the status tells a script which signal it was.
+int stoppedBy(int signal, const std::filesystem::path& output, bool written) {
+  std::cerr << "Stopped by " << quintorel::cli::signalName(signal) << ": " << output.string()
+            << (written ? " was written before the stop came" : " was not written") << ".\n";
+  return 128 + signal;
 }
 
 }  // namespace
@@ -57,8 +64,12 @@ int main(int argc, char** argv) {
     std::cout << "quintorel-cli " << QUINTOREL_VERSION << "\n";
     return 0;
   }
+  quintorel::cli::TerminalProgress terminal;
+  quintorel::cli::SignalStop stop(isatty(STDERR_FILENO) ? &terminal : nullptr);
   try {
-    run(*line);
+    run(*line, stop);
+  } catch (const quintorel::Cancelled&) {
+    return stoppedBy(stop.caught(), line->output, false);
   } catch (const quintorel::Error& e) {
     // As the error box shows it: the message, then ".".
     std::cerr << e.what() << ".\n";
@@ -67,5 +78,7 @@ int main(int argc, char** argv) {
     std::cerr << quintorel::messages::kOutOfMemory << ".\n";
     return 1;
   }
+  // Past the rename nothing stops the clip; the signal is still answered.
+  if (stop.caught() != 0) return stoppedBy(stop.caught(), line->output, true);
   return 0;
 }
