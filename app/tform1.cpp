@@ -255,8 +255,8 @@ void TForm1::SpeedButton3Click(QObject*) {
 
 void TForm1::filelistbox1DblClick(QObject*) {
   addInBackground([this, files = NameSnapshot::currentOf(*fileNames_)](
-                      CompositionList& list, StatusText& frameCount, BackgroundWork&) {
-    addOne(files, list, frameCount, pictureLoading());
+                      CompositionList& list, StatusText& frameCount, BackgroundWork& work) {
+    addOne(files, list, frameCount, pictureLoading(), &work);
   });
 }
 

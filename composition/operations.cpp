@@ -2,6 +2,9 @@
 // interfaces so the window, the command line and the tests share them.
 #include "composition/operations.h"
 
+#include <exception>
+#include <utility>
+
 #include "composition/directory_file_list.h"
 #include "composition/name_snapshot.h"
 #include "platform/bitmap.h"
@@ -16,10 +19,29 @@ void refreshFrameCount(const CompositionList& list, StatusText& frameCount) {
   frameCount.setText(frameCountText(list.count()));
 }
 
-// The picture is loaded before the entry is made, so a file that fails leaves no entry.
-void addFile(const NameList& files, const std::string& name, CompositionList& list,
-             const LoadOptions& options) {
-  list.append(name, Bitmap::loadFromFile(files.directory(), name, options));
+bool isCancelled(const WorkProgress* progress) { return progress && progress->cancelled(); }
+
+// The picture is loaded before the entry is made, so a file that fails leaves no entry; nor
+// does one whose loading was cancelled, however long the loading took. False when cancelled.
+bool addFile(const NameList& files, const std::string& name, CompositionList& list,
+             const LoadOptions& options, const WorkProgress* progress) {
+  Bitmap picture = Bitmap::loadFromFile(files.directory(), name, options);
+  if (isCancelled(progress)) return false;
+  list.append(name, std::move(picture));
+  return true;
+}
+
+// Adds every name of `files`, telling `progress` of each as one more of `total` done: the
+// files of a drop are counted together. False when cancelled.
+bool addEach(const NameList& files, CompositionList& list, const LoadOptions& options,
+             WorkProgress* progress, int& done, int total) {
+  for (int i = 0; i < files.count(); ++i) {
+    if (isCancelled(progress) || !addFile(files, files.text(i), list, options, progress)) {
+      return false;
+    }
+    if (progress) progress->advanced(WorkStage::Adding, ++done, total);
+  }
+  return true;
 }
 
 }  // namespace
@@ -28,34 +50,48 @@ std::string frameCountText(int count) { return "フレーム数" + std::to_strin
 
 void addAll(const NameList& files, CompositionList& list, StatusText& frameCount,
             const LoadOptions& options, WorkProgress* progress) {
-  const int n = files.count();
-  for (int i = 0; i < n; ++i) {
-    if (progress && progress->cancelled()) break;
-    addFile(files, files.text(i), list, options);
-    if (progress) progress->advanced(WorkStage::Adding, i + 1, n);
-  }
+  int done = 0;
+  (void)addEach(files, list, options, progress, done, files.count());
   refreshFrameCount(list, frameCount);
 }
 
 void addOne(const NameList& files, CompositionList& list, StatusText& frameCount,
-            const LoadOptions& options) {
-  addFile(files, files.text(files.itemIndex()), list, options);
+            const LoadOptions& options, WorkProgress* progress) {
+  if (!addFile(files, files.text(files.itemIndex()), list, options, progress)) return;
+  if (progress) progress->advanced(WorkStage::Adding, 1, 1);
   refreshFrameCount(list, frameCount);
 }
 
 void addPaths(const std::vector<std::filesystem::path>& paths, CompositionList& list,
               StatusText& frameCount, const LoadOptions& options, WorkProgress* progress) {
+  // Each folder is listed first, so that the files of the whole drop can be counted; a
+  // folder that cannot be listed still comes in its turn, after the paths before it.
+  std::vector<NameSnapshot> lists;
+  std::exception_ptr listingFailure;
+  int total = 0;
   for (const std::filesystem::path& path : paths) {
-    if (progress && progress->cancelled()) return;
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-      addAll(DirectoryFileList(path), list, frameCount, options, progress);
-    } else {
-      // As a file list showing this one file, current.
-      const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
-      addOne(NameSnapshot(parent, {path.filename().string()}, 0), list, frameCount, options);
+    try {
+      if (std::filesystem::is_directory(path, ignored)) {
+        lists.push_back(DirectoryFileList(path));
+      } else {
+        // As a file list showing this one file, current.
+        const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
+        lists.emplace_back(parent, std::vector<std::string>{path.filename().string()}, 0);
+      }
+    } catch (const Error&) {
+      listingFailure = std::current_exception();
+      break;
     }
+    total += lists.back().count();
   }
+  int done = 0;
+  for (const NameSnapshot& files : lists) {
+    const bool goOn = addEach(files, list, options, progress, done, total);
+    refreshFrameCount(list, frameCount);
+    if (!goOn) return;
+  }
+  if (listingFailure) std::rethrow_exception(listingFailure);
 }
 
 void removeSelected(CompositionList& list, StatusText& frameCount) {

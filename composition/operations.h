@@ -26,10 +26,12 @@ inline constexpr const char* kInitialFrameCountText = "フレーム数　：";
 // keeps the entries appended so far and refreshes the frame-count text.
 void addAll(const NameList& files, CompositionList& list, StatusText& frameCount,
             const LoadOptions& options = {}, WorkProgress* progress = nullptr);
+// Add one cancelled through `progress` while its picture loads appends nothing.
 void addOne(const NameList& files, CompositionList& list, StatusText& frameCount,
-            const LoadOptions& options = {});
+            const LoadOptions& options = {}, WorkProgress* progress = nullptr);
 // Each of `paths` in turn: a directory as Add all adds the files a file list shows for it, a
-// file as Add one adds it. Stops at the first failure, or at a cancellation through `progress`.
+// file as Add one adds it; `progress` counts the files of all of them together. Stops at the
+// first failure, or at a cancellation through `progress`.
 void addPaths(const std::vector<std::filesystem::path>& paths, CompositionList& list,
               StatusText& frameCount, const LoadOptions& options = {},
               WorkProgress* progress = nullptr);

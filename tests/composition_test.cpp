@@ -140,6 +140,29 @@ TEST_F(AddAll, TellsEachFileAndWhenCancelledKeepsWhatItAddedAndCounts) {
   EXPECT_EQ(status.text, "フレーム数2");
 }
 
+TEST_F(AddAll, AddOneCancelledWhileItsPictureLoadsAppendsNothing) {
+  CancellingProgress progress(0);
+  DirectoryFileList files(dir.path());
+  files.setItemIndex(0);
+  addOne(files, list, status, {}, &progress);
+  EXPECT_TRUE(names(list).empty());
+  EXPECT_TRUE(progress.steps.empty());
+}
+
+TEST_F(AddAll, ADropCountsAllItsFilesTogetherAndStopsWhenCancelled) {
+  test::writeSolidBmp(dir / "single.bmp", 4, 3, 0);
+  const std::vector<std::filesystem::path> drop{dir / "c.bmp", dir.path(), dir / "single.bmp"};
+  CancellingProgress all(99);
+  addPaths(drop, list, status, {}, &all);
+  EXPECT_EQ(all.steps, (std::vector<std::string>{"1/6", "2/6", "3/6", "4/6", "5/6", "6/6"}));
+  EXPECT_EQ(status.text, "フレーム数6");
+  list = EntryList();
+  CancellingProgress cancelled(3);
+  addPaths(drop, list, status, {}, &cancelled);
+  EXPECT_EQ(names(list), (std::vector<std::string>{"c.bmp", "A.bmp", "b.bmp"}));
+  EXPECT_EQ(status.text, "フレーム数3");
+}
+
 TEST(AddAllFailure, StopsAtTheFirstBadFileKeepingWhatCameBeforeAndTheOldCount) {
   TempDir dir;
   test::writeSolidBmp(dir / "a.bmp", 2, 2, 0);
