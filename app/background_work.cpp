@@ -33,39 +33,46 @@ BackgroundWork::BackgroundWork(QWidget* window, std::chrono::milliseconds boxDel
 BackgroundWork::~BackgroundWork() { delete box_; }
 
 void BackgroundWork::run(const std::function<void()>& work) {
-  InputHold hold;
-  QEventLoop loop;
-  loop_ = &loop;
-  QTimer boxTimer;
-  boxTimer.setSingleShot(true);
-  connect(&boxTimer, &QTimer::timeout, this, [this, &hold] {
-    showBox();
-    hold.letThrough(box_);
-  });
-  boxTimer.start(boxDelay_);
-  QTimer serveTimer;
-  connect(&serveTimer, &QTimer::timeout, this, &BackgroundWork::serve);
-  serveTimer.start(kServeInterval);
-
   std::exception_ptr failure;
-  std::thread worker([this, &work, &failure] {
-    // Named so that top, a debugger or a benchmark tells it from the UI thread.
-    ::pthread_setname_np(::pthread_self(), "quintorel-work");
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    {
-      const std::lock_guard lock(mutex_);
-      finished_ = true;
-    }
-    ring();
-  });
-  loop.exec();
-  worker.join();
-  loop_ = nullptr;
-  if (box_) box_->hide();
+  QPointer<QWidget> toClose;
+  {
+    // A close asked for meanwhile cancels the work, as the box's cancel would, and is carried
+    // out once the work has ended and input is no longer held.
+    InputHold hold([this] { cancel(); });
+    QEventLoop loop;
+    loop_ = &loop;
+    QTimer boxTimer;
+    boxTimer.setSingleShot(true);
+    connect(&boxTimer, &QTimer::timeout, this, [this, &hold] {
+      showBox();
+      hold.letThrough(box_);
+    });
+    boxTimer.start(boxDelay_);
+    QTimer serveTimer;
+    connect(&serveTimer, &QTimer::timeout, this, &BackgroundWork::serve);
+    serveTimer.start(kServeInterval);
+
+    std::thread worker([this, &work, &failure] {
+      // Named so that top, a debugger or a benchmark tells it from the UI thread.
+      ::pthread_setname_np(::pthread_self(), "quintorel-work");
+      try {
+        work();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+      }
+      ring();
+    });
+    loop.exec();
+    worker.join();
+    loop_ = nullptr;
+    if (box_) box_->hide();
+    toClose = hold.windowToClose();
+  }
+  if (toClose) toClose->close();
   // A posted call failed before the work went on to whatever it threw.
   if (postedFailure_) std::rethrow_exception(postedFailure_);
   if (failure) std::rethrow_exception(failure);
@@ -168,6 +175,16 @@ void BackgroundWork::serve() {
   if (finished && loop_) loop_->quit();
 }
 
+void BackgroundWork::cancel() {
+  if (box_) {
+    // Says so in the box, as its own button would.
+    static_cast<QDialog*>(box_.data())->reject();
+    return;
+  }
+  Course running = Course::Running;
+  course_.compare_exchange_strong(running, Course::Cancelled);
+}
+
 void BackgroundWork::showBox() {
   {
     // Work that has ended shows no box, even for the moment before the loop stops.
@@ -179,6 +196,7 @@ void BackgroundWork::showBox() {
     Course running = Course::Running;
     course_.compare_exchange_strong(running, Course::Cancelled);
   });
+  if (cancelled()) static_cast<QDialog*>(box_.data())->reject();
   {
     const std::lock_guard lock(mutex_);
     box_->showProgress(stage_, done_, total_);

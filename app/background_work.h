@@ -1,6 +1,7 @@
 // Long work run on a worker thread while the window keeps answering: it repaints, the user's
-// input waits, and a progress box with a cancel button shows once the work has taken half a
-// second.
+// input is held (a key or click refused with a beep, a request to close the window cancels the
+// work and closes it once the work has ended), and a progress box with a cancel button shows
+// once the work has taken half a second.
 #pragma once
 
 #include <QObject>
@@ -55,6 +56,8 @@ class BackgroundWork final : public QObject, public WorkProgress {
  private:
   void ring();
   void showBox();
+  // Cancels the work as the box's cancel button does.
+  void cancel();
   // Throws the failure of a posted call, if one failed. Called with mutex_ held.
   void throwPostedFailure() const;
 

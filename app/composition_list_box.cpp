@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "app/path_text.h"
+#include <optional>
+#include <utility>
+
+#include "app/local_file_url.h"
 
 namespace quintorel {
 
@@ -18,8 +21,9 @@ std::vector<std::filesystem::path> localPaths(const QMimeData* data) {
   std::vector<std::filesystem::path> paths;
   if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) return {};
-    paths.push_back(textPath(url.toLocalFile()));
+    std::optional<std::filesystem::path> path = localFilePath(url);
+    if (!path) return {};
+    paths.push_back(std::move(*path));
   }
   return paths;
 }

@@ -1,8 +1,11 @@
 // The input held back while work runs.
 #include "app/input_hold.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <utility>
 
 namespace quintorel {
 
@@ -35,19 +38,59 @@ bool isUserInput(QEvent::Type type) {
   }
 }
 
+InputHold::Beep& beepHook() {
+  static InputHold::Beep hook;
+  return hook;
+}
+
+void beep() {
+  if (beepHook()) {
+    beepHook()();
+  } else {
+    QApplication::beep();
+  }
+}
+
+// A press the user made, as opposed to its release or a repeat: what gets one beep.
+bool isPress(const QEvent* event) {
+  if (event->type() == QEvent::KeyPress) return !static_cast<const QKeyEvent*>(event)->isAutoRepeat();
+  return event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick;
+}
+
 }  // namespace
 
-InputHold::InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+InputHold::InputHold(std::function<void()> closeRequested)
+    : closeRequested_(std::move(closeRequested)) {
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+InputHold::Beep InputHold::setBeep(Beep beep) { return std::exchange(beepHook(), std::move(beep)); }
 
 InputHold::~InputHold() { QCoreApplication::instance()->removeEventFilter(this); }
 
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
   if (!isUserInput(event->type()) || !watched->isWidgetType()) return false;
-  const auto* widget = static_cast<QWidget*>(watched);
+  auto* widget = static_cast<QWidget*>(watched);
   if (exception_ && widget->window() == exception_) return false;
+  if (event->type() == QEvent::Close && widget->isWindow()) {
+    requestClose(widget);
+  } else if (event->type() == QEvent::MouseButtonRelease &&
+             widget->property(kClosesWindow).toBool() &&
+             widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+    requestClose(widget->window());
+  } else if (isPress(event) && !widget->property(kClosesWindow).toBool()) {
+    beep();
+  }
   // A close event left accepted would close the window all the same.
   event->ignore();
   return true;
+}
+
+void InputHold::requestClose(QWidget* window) {
+  if (toClose_) return;
+  toClose_ = window;
+  if (closeRequested_) closeRequested_();
 }
 
 }  // namespace quintorel

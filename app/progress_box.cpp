@@ -28,7 +28,9 @@ ProgressBox::ProgressBox(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("ProgressBox"));
   setWindowTitle(QCoreApplication::applicationName());
-  setWindowModality(Qt::ApplicationModal);
+  // Not modal: while the box shows, the work's InputHold holds every other window's input. A
+  // modal box would have the system drop a request to close the window behind it unseen.
+  setWindowModality(Qt::NonModal);
   setFont(formFont());
   setFixedSize(340, 96);
 

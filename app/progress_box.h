@@ -1,5 +1,5 @@
 // The box that shows long work: what is being done, how far it has come, and a button that
-// cancels it. Modal to the whole application.
+// cancels it. The work that shows it holds the input of every other window.
 #pragma once
 
 #include <QDialog>

@@ -11,6 +11,8 @@
 #include "app/glyphs.h"
 #include "app/guarded.h"
 #include "app/hint_tracker.h"
+#include "app/input_hold.h"
+#include "app/local_file_url.h"
 #include "app/path_text.h"
 #include "app/speed_button.h"
 #include "app/ui_thread_list.h"
@@ -106,6 +108,8 @@ void TForm1::createControls() {
                                  QString::fromUtf8("バージョン情報|バージョン情報"));
   SpeedButton5 = makeSpeedButton(Panel1, {24, 16, 41, 41}, QStringLiteral("exit"),
                                  QString::fromUtf8("終了|終了"));
+  // Pressed while work runs, it is a request to close like the close box.
+  SpeedButton5->setProperty(InputHold::kClosesWindow, true);
   // Taller than the strip, so of its lowered box only the two side edges show: a groove.
   Bevel1 = new QFrame(Panel1);
   Bevel1->setGeometry(129, -8, 7, 81);
@@ -179,7 +183,8 @@ void TForm1::linkBrowser() {
     }
   });
   guarded([this] { DirectoryListBox1->setDirectory(std::filesystem::current_path()); });
-  SaveAVIDialog.setStartDirectory([this] { return pathText(DirectoryListBox1->directory()); });
+  SaveAVIDialog.setStartDirectory(
+      [this] { return nearestNamedFolder(DirectoryListBox1->directory()); });
 }
 
 void TForm1::connectEvents() {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ bool drop(const QList<QUrl>& urls) {
 
 QUrl fileUrl(const fs::path& path) {
   return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+}
+
+// A file: URL as a file manager sends it for a name that is not valid UTF-8: every byte of the
+// path that is not plain ASCII percent-encoded.
+QUrl encodedFileUrl(const fs::path& path) {
+  return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path.native()).toPercentEncoding("/"));
 }
 
 }  // namespace
@@ -87,6 +94,31 @@ class DropTest : public QObject {
     QCOMPARE(boxes.texts, QStringList{QString::fromUtf8("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.")});
     QCOMPARE(itemTexts(Form1->BitmapListBox), QStringList{"x.bmp"});
     QCOMPARE(panel(), QString::fromUtf8("フレーム数1"));
+  }
+
+  void namesThatAreNotUtf8KeepTheirBytes() {
+    const std::string name = "\xff\xfe frame.bmp";
+    const fs::path odd = fixture_.dir() / "\x83\x74\x83\x8c";  // a folder named in Shift_JIS
+    fs::create_directories(odd);
+    quintorel::test::writeSolidBmp(loose_ / name, 4, 4, 0x405060);
+    quintorel::test::writeSolidBmp(odd / "z.bmp", 4, 4, 0x405060);
+    ErrorBoxRecorder boxes;
+    QVERIFY(drop({encodedFileUrl(loose_ / name), encodedFileUrl(odd), fileUrl(loose_ / "x.bmp")}));
+    QVERIFY(boxes.texts.isEmpty());
+    const quintorel::CompositionList& list = Form1->compositionList();
+    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.text(0), name);
+    QCOMPARE(list.text(1), std::string("z.bmp"));
+    QCOMPARE(list.text(2), std::string("x.bmp"));
+    // The save dialog, opened from that folder, starts in the nearest folder Qt can name.
+    Form1->DirectoryListBox1->setDirectory(odd);
+    QString started;
+    Form1->SaveAVIDialog.setRunner([&](QWidget*, const QString&, const QString& directory) {
+      started = directory;
+      return std::optional<QString>();
+    });
+    QTest::mouseClick(Form1->SpeedButton3, Qt::LeftButton);
+    QCOMPARE(started, QString::fromStdString(fixture_.dir().string()));
   }
 
   void aDragOfAnythingButLocalFilesIsRefused() {
