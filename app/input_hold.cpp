@@ -82,8 +82,13 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event) {
   } else if (isPress(event) && !widget->property(kClosesWindow).toBool()) {
     beep();
   }
-  // A close event left accepted would close the window all the same.
-  event->ignore();
+  if (event->type() == QEvent::Close) {
+    // A close event left accepted would close the window all the same.
+    event->ignore();
+  } else {
+    // Taken here: an ignored key or click would go on to the widget's parents.
+    event->accept();
+  }
   return true;
 }
 
