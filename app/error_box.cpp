@@ -14,6 +14,16 @@ ErrorBoxHook& hook() {
   return instance;
 }
 
+// The window the box is centred over: the active one, or, when another program is active (a
+// file manager a drop came from), the first of ours that shows.
+QWidget* owner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->windowType() == Qt::Window) return window;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void showErrorBox(const std::string& message) {
@@ -25,8 +35,7 @@ void showErrorBox(const std::string& message) {
     hook()(text, title);
     return;
   }
-  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok,
-                  QApplication::activeWindow());
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner());
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }

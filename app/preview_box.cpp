@@ -3,30 +3,30 @@
 
 #include <QPainter>
 
-#include "platform/file_reference.h"
 
 namespace quintorel {
 
-PreviewBox::PreviewBox(QWidget* parent) : QWidget(parent) {}
+PreviewBox::PreviewBox(QWidget* parent)
+    : QWidget(parent),
+      decoder_(this, [this](std::shared_ptr<DecodedPicture> decoded) { show(std::move(decoded)); }) {
+}
 
 void PreviewBox::setPicture(const Bitmap& picture) {
   image_ = QImage();
-  pixels_ = DeviceBitmap();
+  decoded_.reset();
   update();
-  if (picture.empty()) return;
-  try {
-    ReadBuffer file;
-    picture.decodeInto(pixels_, file);
-  } catch (const std::exception&) {
-    // A picture that passed the checks of adding can still be cut short, or its file changed
-    // since: it shows nothing.
-    pixels_ = DeviceBitmap();
-    return;
+  decoder_.request(picture);
+}
+
+void PreviewBox::show(std::shared_ptr<DecodedPicture> decoded) {
+  decoded_ = std::move(decoded);
+  if (decoded_) {
+    const DeviceBitmap& pixels = decoded_->pixels();
+    image_ = QImage(reinterpret_cast<const uchar*>(pixels.pixels.data()), pixels.width,
+                    pixels.height, pixels.width * 4, QImage::Format_RGB32);
   }
-  // Qt reads the top byte of a Format_RGB32 pixel in some paths; the device bitmap leaves it 0.
-  for (std::uint32_t& pixel : pixels_.pixels) pixel |= 0xFF000000u;
-  image_ = QImage(reinterpret_cast<const uchar*>(pixels_.pixels.data()), pixels_.width,
-                  pixels_.height, pixels_.width * 4, QImage::Format_RGB32);
+  update();
+  emit pictureReady();
 }
 
 void PreviewBox::setStretch(bool stretch) {

@@ -2,6 +2,7 @@
 #include "app/tform1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <filesystem>
 #include <utility>
@@ -35,6 +36,15 @@ void setOwnFont(QWidget* control, int pixelHeight) {
   palette.setColor(QPalette::WindowText, Qt::black);
   palette.setColor(QPalette::Text, Qt::black);
   control->setPalette(palette);
+}
+
+// The current folder, or the home folder when the current one has been deleted: the library's
+// own message for that would be English and name no folder.
+std::filesystem::path startFolder() {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::current_path(error);
+  if (error) folder = textPath(QDir::homePath());
+  return folder;
 }
 
 QGroupBox* makeGroupBox(QWidget* parent, const char* caption, const QRect& geometry) {
@@ -81,6 +91,7 @@ void TForm1::createControls() {
   GroupBox3 = makeGroupBox(this, "ビットマップイメージ", {352, 64, 145, 153});
   BitmapImage = new PreviewBox(GroupBox3);
   BitmapImage->setGeometry(8, 16, 129, 105);
+  BitmapImage->setBudget(pictureBudget_);
   CheckBox1 = new QCheckBox(QString::fromUtf8("大きさを合わせる"), GroupBox3);
   CheckBox1->setGeometry(8, 128, 129, 17);
 
@@ -182,7 +193,7 @@ void TForm1::linkBrowser() {
       DriveComboBox1->showDirectory(DirectoryListBox1->directory());
     }
   });
-  guarded([this] { DirectoryListBox1->setDirectory(std::filesystem::current_path()); });
+  guarded([this] { DirectoryListBox1->setDirectory(startFolder()); });
   SaveAVIDialog.setStartDirectory(
       [this] { return nearestNamedFolder(DirectoryListBox1->directory()); });
 }

@@ -269,12 +269,13 @@ class LongWorkTest : public QObject {
     addAll();
     const std::uint64_t full = std::uint64_t{1} << 20;
     QCOMPARE(Form1->pictureBudget().available(), full - 3 * 270054);
-    // A double-click shows the entry, then removes it; the preview keeps only its pixels.
+    // A double-click shows the entry, then removes it; the preview keeps only its pixels,
+    // four bytes a pixel, and they count in the budget.
     for (int left = 3; left > 0; --left) {
       quintorel::test::doubleClickItem(Form1->BitmapListBox, 0);
       QCOMPARE(Form1->BitmapListBox->count(), left - 1);
     }
-    QCOMPARE(Form1->pictureBudget().available(), full);
+    QCOMPARE(Form1->pictureBudget().available(), full - 4 * 300 * 300);
   }
 
   void thePreviewReadsAPictureHeldByReference() {

@@ -1,13 +1,18 @@
 // The preview BitmapImage: natural size from the top-left corner, or stretched to fill the
 // box without smoothing; an empty or undecodable picture draws nothing.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "app/preview_box.h"
 #include "platform/bitmap.h"
+#include "platform/memory_budget.h"
 #include "tests/app/support/window_test.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -111,6 +116,45 @@ class PreviewTest : public QObject {
     for (bool stretch : {false, true}) {
       QCOMPARE(draw(Bitmap::loadFromFile(dir_->path(), "picture.bmp"), stretch), empty_);
     }
+  }
+
+  // A picture large enough to take a good part of a second to decode: the UI thread goes on
+  // answering (a timer keeps firing) while it is decoded, then it shows, and its decoded copy
+  // holds its share of the picture memory budget until the preview lets it go.
+  void aLargePictureIsDecodedOffTheUiThreadWithinTheBudget() {
+    constexpr int kSide = 6000;
+    quintorel::test::writeSolidBmp(*dir_ / "large.bmp", kSide, kSide, kLime);
+    // Held by reference, as past the budget: the decoding reads the file too.
+    const Bitmap picture =
+        Bitmap::loadFromFile(dir_->path(), "large.bmp", quintorel::Loading::OnUse);
+    constexpr std::uint64_t kBudget = std::uint64_t{1} << 30;
+    const auto budget = std::make_shared<quintorel::MemoryBudget>(kBudget);
+    PreviewBox box(nullptr);
+    box.resize(129, 105);
+    box.setBudget(budget);
+    QSignalSpy ready(&box, &PreviewBox::pictureReady);
+
+    QElapsedTimer clock;
+    qint64 lastTick = 0, longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+      lastTick = clock.elapsed();
+    });
+    ticker.start(5);
+    clock.start();
+    box.setPicture(picture);
+    const qint64 setTook = clock.elapsed();
+    QVERIFY(box.decoding());
+    QVERIFY(ready.wait(30000));
+    qInfo("decoded in %lld ms; setPicture took %lld ms, the longest gap between ticks %lld ms",
+          clock.elapsed(), setTook, longestGap);
+    QVERIFY(setTook < 100);
+    QVERIFY(longestGap < 250);
+    QCOMPARE(box.grab().toImage().pixel(2, 2) & 0xFFFFFF, kLime);
+    QCOMPARE(budget->available(), kBudget - 4 * std::uint64_t{kSide} * kSide);
+    box.setPicture(Bitmap());
+    QCOMPARE(budget->available(), kBudget);
   }
 };
 
