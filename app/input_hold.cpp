@@ -53,9 +53,9 @@ void beep() {
 
 // A press the user made, as opposed to its release or a repeat: what gets one beep.
 bool isPress(const QEvent* event) {
-  if (event->type() == QEvent::KeyPress) return !static_cast<const QKeyEvent*>(event)->isAutoRepeat();
-  return event->type() == QEvent::MouseButtonPress ||
-         event->type() == QEvent::MouseButtonDblClick;
+  if (event->type() == QEvent::KeyPress)
+    return !static_cast<const QKeyEvent*>(event)->isAutoRepeat();
+  return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ PreviewDecoder::~PreviewDecoder() {
 
 void PreviewDecoder::request(const Bitmap& picture) {
   const std::uint64_t id = ++pending_;
-  const auto pixels = static_cast<std::uint64_t>(picture.width()) *
-                      static_cast<std::uint64_t>(picture.height());
+  const auto pixels =
+      static_cast<std::uint64_t>(picture.width()) * static_cast<std::uint64_t>(picture.height());
   if (picture.empty() || pixels <= kDecodeAtOnceUpTo) {
     {
       // Whatever the thread still brings is older than this.
@@ -52,8 +52,8 @@ std::shared_ptr<DecodedPicture> PreviewDecoder::decode(const Bitmap& picture) co
   const std::uint64_t share = 4 * static_cast<std::uint64_t>(picture.width()) *
                               static_cast<std::uint64_t>(picture.height());
   const bool counted = budget_ && budget_->tryTake(share);
-  auto decoded = std::make_shared<DecodedPicture>(DeviceBitmap(),
-                                                  counted ? budget_ : nullptr, share);
+  auto decoded =
+      std::make_shared<DecodedPicture>(DeviceBitmap(), counted ? budget_ : nullptr, share);
   try {
     ReadBuffer file;
     picture.decodeInto(decoded->pixels(), file);

@@ -74,7 +74,7 @@ class PreviewDecoder {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<std::pair<std::uint64_t, Bitmap>> next_;  // under mutex_
-  bool stopping_ = false;                                  // under mutex_
+  bool stopping_ = false;                                 // under mutex_
   std::thread thread_;
 };
 

@@ -6,9 +6,9 @@
 namespace quintorel {
 
 enum class WorkStage {
-  Adding,    // pictures loaded into the composition list
-  Checking,  // frames decoded before the clip is written: sizes, decoding, the colours
-  Writing,   // frames converted and written into the clip
+  Adding,     // pictures loaded into the composition list
+  Checking,   // frames decoded before the clip is written: sizes, decoding, the colours
+  Writing,    // frames converted and written into the clip
   Finishing,  // the clip's indexes written and the clip flushed to the disk; it may still stop
   Replacing,  // the finished clip put in place of the target; it can no longer stop
 };

@@ -284,7 +284,8 @@ TEST(AviFileLifecycle, ExistingTargetIsReplacedOnlyByFinish) {
   EXPECT_EQ(readFile(target), bytesOf("old"));
   const std::vector<std::string> during = test::filesIn(dir.path());
   ASSERT_EQ(during.size(), 2u);
-  EXPECT_TRUE(std::regex_match(during[0], std::regex(R"(\.clip\.avi\.quintorel-[A-Za-z0-9]{6}\.tmp)")))
+  EXPECT_TRUE(
+      std::regex_match(during[0], std::regex(R"(\.clip\.avi\.quintorel-[A-Za-z0-9]{6}\.tmp)")))
       << during[0];
 
   avi.finish();

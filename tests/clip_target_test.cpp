@@ -137,9 +137,8 @@ TEST(ProtectedTarget, AReadOnlyTargetIsRefusedBeforeAnythingIsWritten) {
   test::writeFile(target, kOld);
   // As root the file stays root's, and the body runs as nobody.
   fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const std::string error = test::asUnprivileged(dir.path(), [&] {
-    return test::errorFrom([&] { (void)AviFile::open(target); });
-  });
+  const std::string error = test::asUnprivileged(
+      dir.path(), [&] { return test::errorFrom([&] { (void)AviFile::open(target); }); });
   EXPECT_EQ(error, "Could not create file " + target.string() + ": Permission denied");
   EXPECT_EQ(test::readFile(target), bytesOf(kOld));
   EXPECT_EQ(test::filesIn(out), std::vector<std::string>{"clip.avi"});
@@ -155,12 +154,10 @@ TEST(ProtectedTarget, AWritableTargetInAReadOnlyFolderIsWrittenInPlace) {
   // The body's user may write the file (as root: nobody, through the others' bits) but not
   // the folder.
   fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read |
-                           fs::perms::others_exec);
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const struct stat before = statusOf(target);
-  const std::string error = test::asUnprivileged(dir.path(), [&] {
-    return test::errorFrom([&] { test::writeClip(target, kClip); });
-  });
+  const std::string error = test::asUnprivileged(
+      dir.path(), [&] { return test::errorFrom([&] { test::writeClip(target, kClip); }); });
   EXPECT_EQ(error, "(no error)");
   const struct stat after = statusOf(target);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -212,12 +209,12 @@ void leave(const fs::path& path, std::chrono::hours age) {
 TEST(Leftovers, StaleUnheldTemporaryFilesOfOursAreRemovedByTheNextWriter) {
   TempDir dir;
   const std::chrono::hours old{25};
-  leave(dir / ".clip.avi.quintorel-Ab12Cd.tmp", old);     // stale: removed
-  leave(dir / ".other.avi.quintorel-Zz99zz.tmp", old);    // stale, another clip's: removed
+  leave(dir / ".clip.avi.quintorel-Ab12Cd.tmp", old);   // stale: removed
+  leave(dir / ".other.avi.quintorel-Zz99zz.tmp", old);  // stale, another clip's: removed
   leave(dir / ".clip.avi.quintorel-Fresh1.tmp", std::chrono::hours{1});  // too young
-  leave(dir / ".clip.avi.quintorel-Held12.tmp", old);     // held by a writer
-  leave(dir / ".clip.avi.Ab12Cd.tmp", old);               // not a name of ours
-  leave(dir / "clip.avi.quintorel-Ab12Cd.tmp", old);      // not hidden: not ours
+  leave(dir / ".clip.avi.quintorel-Held12.tmp", old);                    // held by a writer
+  leave(dir / ".clip.avi.Ab12Cd.tmp", old);                              // not a name of ours
+  leave(dir / "clip.avi.quintorel-Ab12Cd.tmp", old);                     // not hidden: not ours
   const int held = ::open((dir / ".clip.avi.quintorel-Held12.tmp").c_str(), O_RDONLY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);

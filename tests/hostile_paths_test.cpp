@@ -32,10 +32,10 @@ namespace quintorel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::asUnprivileged;
 using test::CliRun;
 using test::names;
 using test::runCli;
-using test::asUnprivileged;
 using test::TempDir;
 
 // Names as a directory may hold them: bytes that are no UTF-8, Shift_JIS as the system the

@@ -46,7 +46,8 @@ QUrl fileUrl(const fs::path& path) {
 // A file: URL as a file manager sends it for a name that is not valid UTF-8: every byte of the
 // path that is not plain ASCII percent-encoded.
 QUrl encodedFileUrl(const fs::path& path) {
-  return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path.native()).toPercentEncoding("/"));
+  return QUrl::fromEncoded("file://" +
+                           QByteArray::fromStdString(path.native()).toPercentEncoding("/"));
 }
 
 }  // namespace
