@@ -31,7 +31,8 @@ void run(const quintorel::cli::CommandLine& line, quintorel::cli::SignalStop& st
   quintorel::EntryList list;
   NoStatus status;
   quintorel::addPaths({line.inputs.begin(), line.inputs.end()}, list, status,
-                      quintorel::Loading::OnUse);
+                      quintorel::Loading::OnUse, &stop);
+  if (stop.cancelled()) throw quintorel::Cancelled();
   quintorel::CreationSettings settings;
   settings.rate = line.rate;
   settings.dither = line.dither;

@@ -1,14 +1,17 @@
 // The signal handlers behind SignalStop.
 #include "cli/signal_stop.h"
 
+#include <atomic>
 #include <csignal>
 #include <string>
 
 namespace quintorel::cli {
 namespace {
 
-// A signal handler reaches nothing but what is static; it only notes the signal here.
-volatile std::sig_atomic_t caughtSignal = 0;
+// A signal handler reaches nothing but what is static; it only notes the signal here. Atomic,
+// as the frame threads ask for it too, and lock-free, as a handler may only touch such.
+std::atomic<int> caughtSignal = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 
