@@ -34,6 +34,8 @@ void run(const quintorel::cli::CommandLine& line) {
   quintorel::CreationSettings settings;
   settings.rate = line.rate;
   settings.dither = line.dither;
+  settings.rle = line.rle;
+  settings.keyInterval = line.keyInterval;
   quintorel::cli::TerminalProgress progress;
   if (isatty(STDERR_FILENO)) settings.progress = &progress;
   quintorel::createVideo(list, line.output, settings);

@@ -48,13 +48,14 @@ const RowCase kRows[] = {
     {"absolute_of_255", counting(255)},
     {"absolute_of_256", counting(256)},
     {"absolute_of_511", counting(511)},
-    {"alternating", [] {
+    {"alternating",
+     [] {
        Row row(101);
        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i % 2);
        return row;
      }()},
-    {"pairs_between_singles", joined({counting(3), repeated(2, 9), counting(4), repeated(2, 9),
-                                      counting(1)})},
+    {"pairs_between_singles",
+     joined({counting(3), repeated(2, 9), counting(4), repeated(2, 9), counting(1)})},
     {"stretch_run_stretch", joined({counting(7), repeated(4, 0), counting(7)})},
     {"zero_indices_in_a_stretch", joined({Row{0, 1, 0, 2, 0}, repeated(3, 0)})},
 };
@@ -68,7 +69,8 @@ TEST_P(Rle8Rows, DecodesBackAndIsTheSmallestCoding) {
   const std::size_t stride = (row.size() + 3) / 4 * 4;
   for (const int height : {1, 3}) {
     Row picture(stride * static_cast<std::size_t>(height), 0xEE);
-    for (int y = 0; y < height; ++y) std::copy(row.begin(), row.end(), picture.begin() + y * stride);
+    for (int y = 0; y < height; ++y)
+      std::copy(row.begin(), row.end(), picture.begin() + y * stride);
     Rle8Coder coder;
     std::vector<std::uint8_t> coded;
     coder.keyFrame(picture, {width, height, stride}, coded);
@@ -177,8 +179,8 @@ TEST(Rle8Coder, DeltaPassesOverMoreRowsThanOneEscapeCarries) {
   Rle8Coder coder;
   std::vector<std::uint8_t> delta;
   coder.deltaFrame(current, previous, {width, height, stride}, delta);
-  EXPECT_EQ(delta, (std::vector<std::uint8_t>{0, 2, 0, 255, 0, 2, 0, 255, 0, 2, 255, 70, 0, 2,
-                                              25, 0, 1, 5, 0, 1}));
+  EXPECT_EQ(delta, (std::vector<std::uint8_t>{0,   2,  0, 255, 0,  2, 0, 255, 0, 2,
+                                              255, 70, 0, 2,   25, 0, 1, 5,   0, 1}));
   Row decoded = previous;
   EXPECT_EQ(test::decodeRle8(delta, width, height, stride, decoded), std::nullopt);
   EXPECT_EQ(decoded, current);

@@ -38,7 +38,8 @@ std::optional<std::string> decodeRle8(std::span<const std::uint8_t> coded, int w
         break;
       case 1:
         // One more end of picture may follow, and nothing else.
-        if (at == coded.size() || (at + 2 == coded.size() && coded[at] == 0 && coded[at + 1] == 1)) {
+        if (at == coded.size() ||
+            (at + 2 == coded.size() && coded[at] == 0 && coded[at + 1] == 1)) {
           return std::nullopt;
         }
         return "bytes after the end of picture";
@@ -53,7 +54,8 @@ std::optional<std::string> decodeRle8(std::span<const std::uint8_t> coded, int w
       }
       default: {
         const int count = *second;
-        if (y >= height || x + count > width) return "stretch past the row at " + std::to_string(at);
+        if (y >= height || x + count > width)
+          return "stretch past the row at " + std::to_string(at);
         if (at + static_cast<std::size_t>(count + (count & 1)) > coded.size()) return "cut stretch";
         for (int i = 0; i < count; ++i) put(coded[at++]);
         at += static_cast<std::size_t>(count & 1);
@@ -70,10 +72,9 @@ std::size_t smallestRowCoding(std::span<const std::uint8_t> row) {
   for (std::size_t end = 1; end <= n; ++end) {
     for (std::size_t length = 1; length <= std::min<std::size_t>(255, end); ++length) {
       const std::size_t start = end - length;
-      const bool equal =
-          std::all_of(row.begin() + static_cast<std::ptrdiff_t>(start),
-                      row.begin() + static_cast<std::ptrdiff_t>(end),
-                      [&](std::uint8_t v) { return v == row[start]; });
+      const bool equal = std::all_of(row.begin() + static_cast<std::ptrdiff_t>(start),
+                                     row.begin() + static_cast<std::ptrdiff_t>(end),
+                                     [&](std::uint8_t v) { return v == row[start]; });
       if (equal) best[end] = std::min(best[end], best[start] + 2);
       if (length >= 3) best[end] = std::min(best[end], best[start] + 2 + length + length % 2);
     }
