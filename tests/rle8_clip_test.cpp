@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/avi_file.h"
@@ -214,6 +215,25 @@ TEST_P(Rle8Clips, GstreamerDecodesEveryFrameToTheRawIndices) {
 
 INSTANTIATE_TEST_SUITE_P(Lists, Rle8Clips, ::testing::ValuesIn(kLists),
                          [](const auto& info) { return info.param.name; });
+
+// Usage errors: status 2, the reason and the usage, and nothing written.
+TEST(Rle8CommandLine, KeyIntervalNeedsRleAndAWholeNumberFromOne) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--key-interval", "5", "-o", "x.avi", "a.bmp"}, "--key-interval needs --rle"},
+      {{"--rle", "--key-interval", "0", "-o", "x.avi", "a.bmp"}, "from 1 up, not \"0\""},
+      {{"--rle", "--key-interval=-3", "-o", "x.avi", "a.bmp"}, "from 1 up, not \"-3\""},
+      {{"--rle", "--key-interval", "2.5", "-o", "x.avi", "a.bmp"}, "from 1 up, not \"2.5\""},
+      {{"--rle", "-o", "x.avi", "a.bmp", "--key-interval"}, "option --key-interval needs a value"},
+  };
+  for (const auto& [args, reason] : cases) {
+    test::TempDir scratch;
+    const test::CliRun run = test::runCli(args, scratch.path());
+    EXPECT_EQ(run.status, 2) << reason;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("usage: quintorel-cli"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(scratch.path())) << reason;
+  }
+}
 
 }  // namespace
 }  // namespace quintorel
