@@ -1,8 +1,11 @@
 // The save dialog SaveAVIDialog.
 #include "app/save_dialog.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QSettings>
 
 namespace quintorel {
@@ -19,9 +22,33 @@ void keepNoDialogSettings() {
   }
 }
 
+// Adds the row of the clip's options below the file type, under the name and type fields.
+void addOptionsRow(QFileDialog& dialog, QCheckBox*& rle, QCheckBox*& dither) {
+  auto* row = new QWidget(&dialog);
+  row->setObjectName(QStringLiteral("ClipOptions"));
+  auto* boxes = new QHBoxLayout(row);
+  boxes->setContentsMargins(0, 0, 0, 0);
+  rle = new QCheckBox(QString::fromUtf8("RLE圧縮"), row);
+  rle->setObjectName(QStringLiteral("RleCheckBox"));
+  dither = new QCheckBox(QString::fromUtf8("ディザ"), row);
+  dither->setObjectName(QStringLiteral("DitherCheckBox"));
+  boxes->addWidget(rle);
+  boxes->addWidget(dither);
+  boxes->addStretch();
+  // Qt's own dialog lays its fields out in a grid: labels in column 0, fields beside them.
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    grid->addWidget(row, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+  } else if (dialog.layout()) {
+    dialog.layout()->addWidget(row);
+  }
+}
+
 }  // namespace
 
-SaveDialog::SaveDialog() : runner_(&SaveDialog::runFileDialog) {}
+SaveDialog::SaveDialog()
+    : runner_([this](QWidget* parent, const QString& fileName, const QString& directory) {
+        return runFileDialog(parent, fileName, directory, options_);
+      }) {}
 
 bool SaveDialog::execute(QWidget* parent) {
   const QString directory = startDirectory_ ? startDirectory_() : QString();
@@ -33,8 +60,16 @@ bool SaveDialog::execute(QWidget* parent) {
 
 std::optional<QString> SaveDialog::runFileDialog(QWidget* parent, const QString& fileName,
                                                  const QString& directory) {
+  ClipOptions options;
+  return runFileDialog(parent, fileName, directory, options);
+}
+
+std::optional<QString> SaveDialog::runFileDialog(QWidget* parent, const QString& fileName,
+                                                 const QString& directory, ClipOptions& options) {
   keepNoDialogSettings();
   QFileDialog dialog(parent);
+  // The options are widgets of the dialog's own, which a platform's dialog would not show.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(QString::fromUtf8("AVIファイル(*.avi)"));
@@ -46,7 +81,13 @@ std::optional<QString> SaveDialog::runFileDialog(QWidget* parent, const QString&
   } else {
     dialog.setDirectory(directory.isEmpty() ? QDir::currentPath() : directory);
   }
+  QCheckBox* rle = nullptr;
+  QCheckBox* dither = nullptr;
+  addOptionsRow(dialog, rle, dither);
+  rle->setChecked(options.rle);
+  dither->setChecked(options.dither);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  options = {rle->isChecked(), dither->isChecked()};
   return dialog.selectedFiles().constFirst();
 }
 

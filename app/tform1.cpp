@@ -257,6 +257,8 @@ void TForm1::SpeedButton3Click(QObject*) {
     if (!SaveAVIDialog.execute(this)) return;
     CreationSettings settings = creation_;
     settings.rate = SpinEdit1->value();
+    settings.rle = SaveAVIDialog.clipOptions().rle;
+    settings.dither = SaveAVIDialog.clipOptions().dither;
     const std::filesystem::path target = textPath(SaveAVIDialog.fileName());
     const EntryList entries = EntryList::copyOf(*composition_);
     BackgroundWork work(this, progressBoxDelay_);

@@ -17,10 +17,20 @@ bool parseRate(const std::string& text, std::int32_t& rate) {
   return true;
 }
 
+bool parseKeyInterval(const std::string& text, std::int32_t& interval) {
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty() || value < 1) return false;
+  interval = value;
+  return true;
+}
+
 }  // namespace
 
 std::string usageText() {
-  return "usage: quintorel-cli [-r RATE] [--dither] -o OUTPUT INPUT...\n"
+  return "usage: quintorel-cli [-r RATE] [--dither] [--rle [--key-interval N]] -o OUTPUT "
+         "INPUT...\n"
          "Writes the BMP pictures INPUT... (a directory adds all its listed files, sorted by "
          "name)\n"
          "as one AVI clip of 8-bit key frames.\n"
@@ -29,6 +39,9 @@ std::string usageText() {
          "extension)\n"
          "      --dither         diffuse the colour error instead of mapping to the nearest "
          "colour\n"
+         "      --rle            compress the frames with 8-bit run-length coding (BI_RLE8)\n"
+         "      --key-interval N  with --rle, a whole picture every N frames and only the "
+         "changes between (default 1)\n"
          "  -h, --help           show this text\n"
          "      --version        show the version\n"
          "      --               every later argument is an INPUT, even one beginning with \"-\"\n";
@@ -39,6 +52,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   CommandLine line;
   bool haveOutput = false;
   bool onlyInputs = false;
+  bool haveKeyInterval = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // Both "-r 25" and "--rate=25" forms.
@@ -71,6 +85,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       return line;
     } else if (arg == "--dither") {
       line.dither = true;
+    } else if (arg == "--rle") {
+      line.rle = true;
+    } else if (value("--key-interval", "--key-interval", text)) {
+      if (!parseKeyInterval(text, line.keyInterval)) {
+        error = "the key interval must be a whole number from 1 up, not \"" + text + "\"";
+        return std::nullopt;
+      }
+      haveKeyInterval = true;
     } else if (value("-r", "--rate", text)) {
       if (!parseRate(text, line.rate)) {
         error = "the rate must be a whole number from 1 to 120, not \"" + text + "\"";
@@ -87,6 +109,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (error.empty()) error = "unknown option " + arg;
       return std::nullopt;
     }
+  }
+  if (haveKeyInterval && !line.rle) {
+    error = "--key-interval needs --rle";
+    return std::nullopt;
   }
   if (!haveOutput) {
     error = "no output file given (-o OUTPUT)";

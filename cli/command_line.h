@@ -13,6 +13,8 @@ struct CommandLine {
   Action action = Action::Create;
   std::int32_t rate = 10;  // the rate field's start value
   bool dither = false;
+  bool rle = false;                 // BI_RLE8 frames
+  std::int32_t keyInterval = 1;     // with rle: a key frame every this many frames
   std::string output;               // with ".avi" added when it had no extension
   std::vector<std::string> inputs;  // files and directories, in the order given
 };

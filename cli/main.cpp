@@ -36,6 +36,8 @@ void run(const quintorel::cli::CommandLine& line, quintorel::cli::SignalStop& st
   quintorel::CreationSettings settings;
   settings.rate = line.rate;
   settings.dither = line.dither;
+  settings.rle = line.rle;
+  settings.keyInterval = line.keyInterval;
   settings.progress = &stop;
   quintorel::createVideo(list, line.output, settings);
 }

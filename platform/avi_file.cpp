@@ -104,12 +104,14 @@ class AviFile::Impl {
   bool haveFormat_ = false;
   AviStreamInfo info_;
   std::vector<std::uint8_t> format_;
+  std::uint32_t sampleId_ = avi::k00db;  // the chunk id of every sample, as the format says
 
   // Fields patched by finish(), by offset.
   std::uint64_t avihMaxBytesPerSec_ = 0;
   std::uint64_t avihTotalFrames_ = 0;
   std::uint64_t avihSuggestedBufferSize_ = 0;
   std::uint64_t strhLength_ = 0;
+  std::uint64_t strhSuggestedBufferSize_ = 0;
   std::uint64_t superIndex_ = 0;  // the reserved chunk, JUNK until finish() makes it indx
   std::uint64_t dmlhTotalFrames_ = 0;
 
@@ -135,6 +137,13 @@ void AviFile::Impl::setFormat(std::span<const std::uint8_t> format) {
   if (!haveStream_) throw Error(std::string(kNoStream));
   if (haveFormat_) throw Error(std::string(kFormatSet));
   format_.assign(format.begin(), format.end());
+  // As Windows' AVI library does: a video format with a biCompression other than BI_RGB
+  // makes its samples compressed ones.
+  constexpr std::size_t kBiCompression = 16;
+  if (info_.fccType == streamtypeVIDEO && format_.size() >= kBiCompression + 4 &&
+      le::get32(format_.data() + kBiCompression) != 0) {
+    sampleId_ = avi::k00dc;
+  }
   haveFormat_ = true;
 }
 
@@ -155,7 +164,7 @@ void AviFile::Impl::write(std::int32_t start, std::span<const std::uint8_t> samp
     // Indexed first so that running out of memory leaves no unindexed chunk behind.
     samples_.push_back({static_cast<std::uint32_t>(out_.position() - (movi_ + 8)),
                         static_cast<std::uint32_t>(sample.size()), (flags & AVIIF_KEYFRAME) != 0});
-    out_.putChunk(avi::k00db, sample);
+    out_.putChunk(sampleId_, sample);
     ++sampleCount_;
     largestSample_ = std::max<std::uint64_t>(largestSample_, sample.size());
   } catch (const std::system_error& e) {
@@ -259,7 +268,8 @@ void AviFile::Impl::writeStreamHeader() {
   out_.put32(info_.dwRate);          /* dwRate */
   out_.put32(info_.dwStart);         /* dwStart */
   strhLength_ = out_.position();
-  out_.put32(info_.dwLength);              /* dwLength */
+  out_.put32(info_.dwLength); /* dwLength */
+  strhSuggestedBufferSize_ = out_.position();
   out_.put32(info_.dwSuggestedBufferSize); /* dwSuggestedBufferSize */
   out_.put32(info_.dwQuality);             /* dwQuality */
   out_.put32(info_.dwSampleSize);          /* dwSampleSize */
@@ -295,7 +305,7 @@ void AviFile::Impl::writeStandardIndex() {
   out_.put8(0);                                            /* bIndexSubType */
   out_.put8(avi::AVI_INDEX_OF_CHUNKS);                     /* bIndexType */
   out_.put32(static_cast<std::uint32_t>(samples_.size())); /* nEntriesInUse */
-  out_.putFourcc(avi::k00db);                              /* dwChunkId */
+  out_.putFourcc(sampleId_);                               /* dwChunkId */
   out_.put64(base);                                        /* qwBaseOffset */
   out_.put32(0);                                           /* dwReserved3 */
   for (const SampleEntry& entry : samples_) {
@@ -311,7 +321,7 @@ void AviFile::Impl::writeStandardIndex() {
 void AviFile::Impl::writeIdx1() {
   const std::uint64_t idx1 = out_.beginChunk(avi::kIdx1);
   for (const SampleEntry& entry : samples_) {
-    out_.putFourcc(avi::k00db);                      /* dwChunkId */
+    out_.putFourcc(sampleId_);                       /* dwChunkId */
     out_.put32(entry.keyFrame ? AVIIF_KEYFRAME : 0); /* dwFlags */
     out_.put32(entry.offset);                        /* dwOffset */
     out_.put32(entry.size);                          /* dwSize */
@@ -324,11 +334,14 @@ void AviFile::Impl::patchHeaders() {
       info_.dwScale == 0 ? 0 : largestSample_ * info_.dwRate / info_.dwScale;
   out_.patch32(avihMaxBytesPerSec_, saturate32(maxBytesPerSec)); /* dwMaxBytesPerSec */
   out_.patch32(avihTotalFrames_, framesInFirstPart_);            /* dwTotalFrames */
-  out_.patch32(avihSuggestedBufferSize_,
-               saturate32(std::max<std::uint64_t>(info_.dwSuggestedBufferSize,
-                                                  largestSample_))); /* dwSuggestedBufferSize */
-  out_.patch32(strhLength_, sampleCount_);                           /* dwLength */
-  out_.patch32(dmlhTotalFrames_, sampleCount_);                      /* dwTotalFrames */
+  // Readers that take one sample into a buffer of this size (Windows' Animation control) need
+  // the largest sample, which only the written samples tell when they are compressed.
+  const std::uint32_t suggestedBufferSize =
+      saturate32(std::max<std::uint64_t>(info_.dwSuggestedBufferSize, largestSample_));
+  out_.patch32(avihSuggestedBufferSize_, suggestedBufferSize); /* dwSuggestedBufferSize */
+  out_.patch32(strhSuggestedBufferSize_, suggestedBufferSize); /* dwSuggestedBufferSize */
+  out_.patch32(strhLength_, sampleCount_);                     /* dwLength */
+  out_.patch32(dmlhTotalFrames_, sampleCount_);                /* dwTotalFrames */
 
   // The reserved chunk becomes the super index; its size stays that of the whole reserve.
   std::vector<std::uint8_t> indx(8 + avi::kIndexHeaderSize +
@@ -341,7 +354,7 @@ void AviFile::Impl::patchHeaders() {
   p[10] = 0;                                                    /* bIndexSubType */
   p[11] = avi::AVI_INDEX_OF_INDEXES;                            /* bIndexType */
   le::put32(p + 12, static_cast<std::uint32_t>(parts_.size())); /* nEntriesInUse */
-  le::put32(p + 16, avi::k00db);                                /* dwChunkId */
+  le::put32(p + 16, sampleId_);                                 /* dwChunkId */
   // dwReserved[3] stays zero.
   p += 8 + avi::kIndexHeaderSize;
   for (const PartEntry& part : parts_) {

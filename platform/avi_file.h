@@ -90,7 +90,9 @@ class AviFile {
 
   // One stream per file. Throws Error when a stream exists already.
   void createStream(const AviStreamInfo& info);
-  // The stream format (for video a BITMAPINFOHEADER with its colour table), set once.
+  // The stream format (for video a BITMAPINFOHEADER with its colour table), set once. A video
+  // format with a biCompression other than BI_RGB stores its samples as '00dc' chunks, any
+  // other as '00db'.
   void setFormat(std::span<const std::uint8_t> format);
   // Appends sample `start`, which must be the number of samples written so far.
   // Throws Error "Could not add frame" when it cannot be stored.

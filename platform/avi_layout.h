@@ -27,6 +27,8 @@ inline constexpr std::uint32_t kIdx1 = fourcc('i', 'd', 'x', '1');
 inline constexpr std::uint32_t kIx00 = fourcc('i', 'x', '0', '0');  // stream 0's standard index
 // Stream 0's uncompressed video samples.
 inline constexpr std::uint32_t k00db = fourcc('0', '0', 'd', 'b');
+// Stream 0's compressed video samples (a format whose biCompression is not BI_RGB).
+inline constexpr std::uint32_t k00dc = fourcc('0', '0', 'd', 'c');
 
 // avih dwFlags.
 inline constexpr std::uint32_t AVIF_HASINDEX = 0x00000010;

@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-ipafont-gothic
   libimagequant-dev
   ffmpeg mediainfo gstreamer1.0-tools gstreamer1.0-plugins-good imagemagick
+  gstreamer1.0-libav  # avdec_msrle, GStreamer's reader of RLE8 clips
+  wine wine64 gcc-mingw-w64-x86-64-win32  # Windows' AVI library and Animation control
   libgs-common  # an ICC profile for ImageMagick to embed in a BMP file
   xvfb xauth openbox clang-14 libclang-rt-14-dev clang-format-14
   desktop-file-utils appstream man-db

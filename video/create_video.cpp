@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "video/clip_palette.h"
 #include "video/frame_header.h"
 #include "video/frames_in_order.h"
+#include "video/rle8_stream.h"
 
 namespace quintorel {
 
@@ -74,6 +76,7 @@ struct FrameWorker {
   DeviceBitmap frame;
   ReadBuffer file;
   ConversionContext conversion;
+  Rle8Coder coder;
 };
 
 // Each worker holds a decoded frame, the file it came from and two converted frames: about ten
@@ -151,6 +154,7 @@ AviFileOptions finishingWith(AviFileOptions options, WorkProgress* progress) {
 
 struct ConvertedFrame {
   std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> coded;  // the BI_RLE8 coding of pixels, in an RLE8 clip
   ConversionResult converted;
 };
 
@@ -191,7 +195,9 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
   const ConversionOptions options{
       checkAndChoosePalette(list, pictures, workers, firstFrame, settings.progress),
       settings.dither};
-  const StreamFormat format = streamFormatOf(list, firstFrame, options);
+  StreamFormat format = streamFormatOf(list, firstFrame, options);
+  // Taken before the stream format becomes RLE8's: the frames are converted as raw ones.
+  const BitmapInfoHeader rawHeader = format.header;
 
   // A file written in place is damaged from its opening on: a cancel that came during the
   // checks is honoured before it.
@@ -207,6 +213,11 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
 
   info.dwSuggestedBufferSize = format.header.biSizeImage;
   info.rcFrame = {0, 0, format.header.biWidth, format.header.biHeight};
+  std::optional<Rle8Stream> rle;
+  if (settings.rle) {
+    Rle8Stream::describe(info, format.header, format.block);
+    rle.emplace(rawHeader, settings.keyInterval);
+  }
   file.createStream(info);
   file.setFormat(format.block);
 
@@ -221,14 +232,21 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
         } else {
           pictures[static_cast<std::size_t>(i)].decodeInto(worker.frame, worker.file);
         }
-        out.converted = getDIBRows(worker.conversion, worker.frame, format.header, 0,
-                                   format.header.biHeight, out.pixels, options);
+        out.converted = getDIBRows(worker.conversion, worker.frame, rawHeader, 0,
+                                   rawHeader.biHeight, out.pixels, options);
+        if (rle && out.converted && rle->keyFrame(i)) {
+          rle->codeKeyFrame(worker.coder, out.pixels, out.coded);
+        }
       },
       [&](int i, ConvertedFrame& out) {
         giveUpWhenCancelled(settings.progress);
         if (!out.converted) throw conversionFailure(list, i, out.converted);
-        file.write(i, std::span<const std::uint8_t>(out.pixels.data(), out.pixels.size()),
-                   AVIIF_KEYFRAME);
+        if (rle) {
+          rle->inOrder(i, out.pixels, out.coded);
+          file.write(i, out.coded, rle->keyFrame(i) ? AVIIF_KEYFRAME : 0);
+        } else {
+          file.write(i, out.pixels, AVIIF_KEYFRAME);
+        }
         if (settings.progress) settings.progress->advanced(WorkStage::Writing, i + 1, count);
       });
   file.finish();

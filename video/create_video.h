@@ -13,6 +13,10 @@ namespace quintorel {
 struct CreationSettings {
   std::int32_t rate = 10;  // frames per second; brought into 1 .. 120
   bool dither = false;     // error diffusion instead of plain nearest-colour mapping
+  // Frames coded as BI_RLE8 instead of raw; then a whole picture (a key frame) every
+  // `keyInterval` frames, and between them only what changed from the frame before.
+  bool rle = false;
+  std::int32_t keyInterval = 1;
   // Told of each frame checked and each frame written; a cancellation ends the creation with
   // Cancelled, leaving the target as it was.
   WorkProgress* progress = nullptr;

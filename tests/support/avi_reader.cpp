@@ -102,7 +102,7 @@ std::vector<FoundSample> samplesInMovi(std::span<const std::uint8_t> file,
     for (const RiffChunk& list : riff.children) {
       if (list.id != id("LIST") || list.type != id("movi")) continue;
       for (const RiffChunk& chunk : list.children) {
-        if (chunk.id == id("00db")) {
+        if (chunk.id == id("00db") || chunk.id == id("00dc")) {
           samples.push_back(sampleAt(file, chunk.offset + 8, chunk.size, true));
         }
       }

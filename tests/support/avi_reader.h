@@ -41,7 +41,7 @@ struct FoundSample {
   bool keyFrame = false;
 };
 
-// The '00db' chunks of every 'movi' list, in file order.
+// The '00db' (or '00dc') chunks of every 'movi' list, in file order.
 std::vector<FoundSample> samplesInMovi(std::span<const std::uint8_t> file,
                                        const std::vector<RiffChunk>& chunks);
 // The samples that idx1 lists, its offsets taken from the first 'movi' fourcc.
