@@ -4,7 +4,9 @@
 # a slow pan over a photograph that Debian ships. Wall time against ffmpeg's one-pass pal8
 # AVI of the same files, in the same run, and the clip's PSNR against ffmpeg's two-pass
 # palette (palettegen, paletteuse without dithering), both against ffmpeg's reading of the
-# frames. Prints a markdown table per kind and the targets met or missed. Not part of CI.
+# frames. CPU time (user and system, all threads) is printed too: on a shared machine it says
+# more than wall time of the work each method does. Prints a markdown table per kind and the
+# targets met or missed. Not part of CI.
 # FRAMES (default 600), WORK (frames and clips, kept between runs), BUILD_DIR and REPEAT (timed
 # runs per method, median taken) may be set.
 set -euo pipefail
@@ -77,36 +79,39 @@ status=0
 for kind in png jpg; do
   dir="$work/$kind-$frames"
   loaded=$(cat "$dir"/f* | wc -c)
-  declare -A times=() rss=()
+  declare -A times=() cpus=() rss=()
   for ((r = 1; r <= repeat; ++r)); do
     for m in "${methods[@]}"; do
       out="$work/out/$kind-$m.avi"
-      /usr/bin/time -o "$work/out/time.txt" -f '%e %M' \
+      /usr/bin/time -o "$work/out/time.txt" -f '%e %M %U %S' \
         bash -c "method_$m \"\$1\" \"\$2\" \"\$3\"" _ "$dir" "$out" "$kind"
-      read -r seconds kib <"$work/out/time.txt"
+      read -r seconds kib user system <"$work/out/time.txt"
       times[$m]+="$seconds "
+      cpus[$m]+="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }') "
       rss[$m]=$(( ${rss[$m]:-0} > kib ? ${rss[$m]:-0} : kib ))
     done
   done
   echo
   echo "## $kind: $frames frames of 1280 x 720, $((loaded / 1048576)) MiB"
   echo
-  echo "| method | wall time (median of $repeat) | PSNR | peak RSS |"
-  echo "|---|---|---|---|"
-  declare -A wall=() quality=()
+  echo "| method | wall time (median of $repeat) | CPU time | PSNR | peak RSS |"
+  echo "|---|---|---|---|---|"
+  declare -A wall=() cpu=() quality=()
   for m in "${methods[@]}"; do
     wall[$m]=$(tr ' ' '\n' <<<"${times[$m]}" | grep . | median)
+    cpu[$m]=$(tr ' ' '\n' <<<"${cpus[$m]}" | grep . | median)
     quality[$m]=""
     [[ $m == read ]] || quality[$m]=$(psnr "$work/out/$kind-$m.avi" "$dir" "$kind")
-    printf '| %s | %.2f s | %s | %d MiB |\n' "${label[$m]}" "${wall[$m]}" \
+    printf '| %s | %.2f s | %.2f s | %s | %d MiB |\n' "${label[$m]}" "${wall[$m]}" "${cpu[$m]}" \
       "${quality[$m]:+${quality[$m]} dB}" $((rss[$m] / 1024))
   done
   echo
-  awk -v o="${wall[ours]}" -v a="${wall[onepass]}" 'BEGIN { printf "ours / one pass: %.2f (target <= 0.5)\n", o / a }'
+  awk -v o="${wall[ours]}" -v a="${wall[onepass]}" -v c="${cpu[ours]}" -v d="${cpu[onepass]}" \
+    'BEGIN { printf "ours / one pass: %.2f wall (target <= 0.5), %.2f CPU\n", o / a, c / d }'
   verdict() { if awk "BEGIN { exit !($2) }"; then echo "- met: $1"; else echo "- MISSED: $1"; status=1; fi; }
   verdict "time <= 0.5 x one pass" "${wall[ours]} <= 0.5 * ${wall[onepass]}"
   verdict "PSNR > ffmpeg two passes (${quality[twopass]} dB)" "${quality[ours]} > ${quality[twopass]}"
-  unset times rss wall quality
+  unset times cpus rss wall cpu quality
 done
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

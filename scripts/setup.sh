@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-ipafont-gothic
-  libimagequant-dev libspng-dev libturbojpeg0-dev
+  libimagequant-dev libspng-dev libturbojpeg0-dev zlib1g-dev
   ffmpeg mediainfo gstreamer1.0-tools gstreamer1.0-plugins-good imagemagick
   libgs-common  # an ICC profile for ImageMagick to embed in a BMP file
   xvfb xauth openbox clang-14 libclang-rt-14-dev clang-format-14

@@ -18,6 +18,7 @@
 #include "tests/support/exif_fixture.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/png_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintorel {
@@ -188,6 +189,30 @@ TEST_P(PngFromImageMagick, DecodesAsFfmpegReadsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PngFromImageMagick, ::testing::ValuesIn(kPngVariants),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ImageMagick 6 writes two colours with 2-bit indices: 1-bit indexed pictures are put together
+// by hand, with and without transparency, and read by ffmpeg.
+TEST(PngBuiltByHand, OneBitIndexedPicturesDecodeAsFfmpegReadsThem) {
+  if (!test::haveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is missing";
+  const test::TempDir dir;
+  test::IndexedPng picture{.width = 37,
+                           .height = 23,
+                           .bitDepth = 1,
+                           .palette = {{0x12, 0x34, 0x56}, {0xFE, 0xDC, 0xBA}}};
+  for (int i = 0; i < 37 * 23; ++i)
+    picture.indices.push_back(static_cast<std::uint8_t>(i % 3 == 0));
+  for (const std::vector<std::uint8_t>& alphas :
+       {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{0x00}}) {
+    picture.alphas = alphas;
+    test::writeFile(dir / "indexed.png", test::makeIndexedPng(picture));
+    const Bitmap bitmap = Bitmap::loadFromFile(dir.path(), "indexed.png");
+    const DeviceBitmap decoded = decode(bitmap);
+    EXPECT_EQ(decoded.pixel(0, 0), 0xFEDCBAu);
+    EXPECT_EQ(decoded.pixel(1, 0), 0x123456u);
+    EXPECT_TRUE(closePixels(decoded, ffmpegPixels(dir / "indexed.png"), 0))
+        << (alphas.empty() ? "opaque" : "with tRNS");
+  }
+}
 
 struct JpegVariant {
   const char* name;
