@@ -1,9 +1,9 @@
-// Where the time of a creation goes on a directory of BMP, PNG or JPEG frames: adding them as the command
-// line does and creating the clip, the same for pictures loaded whole as the window does, then
-// the colour pass, the palette and the conversion pass on one thread, each in wall and CPU time;
-// and the colour map against an exhaustive nearest-colour search (speed, and PSNR lost, which must
-// stay under 0.3 dB). Usage: palette_bench DIR [CLIP.avi]. Exits 1 when the map loses 0.3 dB or
-// more.
+// Where the time of a creation goes on a directory of BMP, PNG or JPEG frames: adding them as
+// the command line does and creating the clip, the same for pictures loaded whole as the window
+// does, then the colour pass, the palette and the conversion pass on one thread, each in wall
+// and CPU time; and the colour map against an exhaustive nearest-colour search (speed, and PSNR
+// lost, which must stay under 0.3 dB). Usage: palette_bench DIR [CLIP.avi]. Exits 1 when the
+// map loses 0.3 dB or more.
 #include <time.h>
 
 #include <algorithm>
