@@ -1,9 +1,9 @@
-// Where the time of a creation goes on a directory of BMP frames: adding them as the command
-// line does and creating the clip, the same for pictures loaded whole as the window does, then
-// the colour pass, the palette and the conversion pass on one thread, each in wall and CPU time;
-// and the colour map against an exhaustive nearest-colour search (speed, and PSNR lost, which must
-// stay under 0.3 dB). Usage: palette_bench DIR [CLIP.avi]. Exits 1 when the map loses 0.3 dB or
-// more.
+// Where the time of a creation goes on a directory of BMP, PNG or JPEG frames: adding them as
+// the command line does and creating the clip, the same for pictures loaded whole as the window
+// does, then the colour pass, the palette and the conversion pass on one thread, each in wall
+// and CPU time; and the colour map against an exhaustive nearest-colour search (speed, and PSNR
+// lost, which must stay under 0.3 dB). Usage: palette_bench DIR [CLIP.avi]. Exits 1 when the
+// map loses 0.3 dB or more.
 #include <time.h>
 
 #include <algorithm>
@@ -69,7 +69,10 @@ int main(int argc, char** argv) {
       argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "palette_bench.avi";
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    if (e.path().extension() == ".bmp") names.push_back(e.path().filename().string());
+    const std::filesystem::path kind = e.path().extension();
+    if (kind == ".bmp" || kind == ".png" || kind == ".jpg") {
+      names.push_back(e.path().filename().string());
+    }
   }
   std::sort(names.begin(), names.end());
 

@@ -25,9 +25,15 @@ namespace quintorel::fuzz {
 // A few bytes of run-length codes make a picture of up to 16 Mi pixels; dithering one takes
 // over ten seconds under the fuzzer's instrumentation (well under one without), which would
 // count as a hang. Pictures above 4 Mi pixels are therefore not dithered here: they run the
-// same code as smaller ones, only longer.
+// same code as smaller ones, only longer. A few kilobytes of PNG may state hundreds of
+// megapixels that deflate would really produce; PNG and JPEG pictures above 32 Mi pixels are
+// loaded but not decoded, so the fuzzer's memory limit does not count them as crashes.
 inline std::string frameFromBytes(std::span<const std::uint8_t> file) {
   const Bitmap bitmap = Bitmap::loadFromBytes(file, "fuzz.bmp");
+  if (bitmap.format() != PictureFormat::Bmp &&
+      std::int64_t{bitmap.width()} * bitmap.height() > (std::int64_t{1} << 25)) {
+    return {};
+  }
   DeviceBitmap frame;
   bitmap.decodeInto(frame);
   // A creation compares entries by the size stated at loading and sizes the blocks from the

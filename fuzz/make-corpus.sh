@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Writes the fuzzer's seed corpus into fuzz/corpus/: one small valid file of every BMP
-# variant the decoder reads. ffmpeg and ImageMagick write what they can; the variants no tool
-# here writes (RLE4, top-down rows, 32-bit bit fields with a 40-byte header, short colour
-# tables, a gap before the rows, the 108-byte header, an ICC profile's place pointing anywhere)
-# are put together byte by byte.
+# variant the decoder reads, and of the PNG and JPEG kinds. ffmpeg and ImageMagick write what
+# they can; the variants no tool here writes (RLE4, top-down rows, 32-bit bit fields with a
+# 40-byte header, short colour tables, a gap before the rows, the 108-byte header, an ICC
+# profile's place pointing anywhere, an EXIF orientation) are put together byte by byte.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=corpus
@@ -107,5 +107,26 @@ bmp crafted-v5-profile-far-away.bmp "$(info 2 1 8 0 2 124)$(v4 0 0 0 0 "$embedde
   "01 00 00 00"
 bmp crafted-v5-profile-before-the-rows.bmp "$(info 2 1 8 0 2 124)$(v4 0 0 0 0 "$embedded")$(v5 132 8)" "00000000 ffffff00" "7072 6f66 696c 6521" \
   "01 00 00 00"
+
+
+# PNG in every colour type and depth, interlaced, with tRNS; JPEG grey, 4:2:0, 4:4:4,
+# progressive, CMYK, and one with an EXIF orientation.
+for fmt in rgb24 rgba rgb48be rgba64be gray ya8 gray16be pal8 monob; do
+  ffmpeg -v error -i "$source" -pix_fmt "$fmt" "$out/ffmpeg-$fmt.png"
+done
+"$convert" "$source" -define png:color-type=3 -define png:bit-depth=4 -colors 16 "$out/im-palette-4.png"
+"$convert" "$source" -transparent black PNG8:"$out/im-palette-trns.png"
+"$convert" "$source" -colorspace Gray -define png:bit-depth=2 "$out/im-grey-2.png"
+"$convert" "$source" -interlace PNG "$out/im-interlaced.png"
+"$convert" "$source" -alpha set -channel A -fx 0.5 -define png:color-type=4 "$out/im-grey-alpha.png"
+for fmt in yuvj420p yuvj444p gray; do
+  ffmpeg -v error -i "$source" -pix_fmt "$fmt" "$out/ffmpeg-$fmt.jpg"
+done
+"$convert" "$source" -sampling-factor 4:2:0 "$out/im-420.jpg"
+"$convert" "$source" -interlace JPEG "$out/im-progressive.jpg"
+"$convert" "$source" -colorspace CMYK "$out/im-cmyk.jpg"
+# An Exif block stating orientation 6 (turned clockwise) put right behind the start of image.
+exif="ffe10022457869660000""4d4d002a00000008""0001""011200030000000100060000""00000000"
+{ printf '\xff\xd8'; printf "$(sed 's/../\\x&/g' <<<"$exif")"; tail -c +3 "$out/im-420.jpg"; } >"$out/crafted-exif-6.jpg"
 
 ls -l "$out"

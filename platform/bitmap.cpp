@@ -1,4 +1,4 @@
-// The bitmap object: loading a BMP file's content once, with the checks adding makes, and
+// The bitmap object: loading a picture file's content once, with the checks adding makes, and
 // decoding it on request.
 #include "platform/bitmap.h"
 
@@ -14,15 +14,19 @@
 #include "platform/bmp_decoder.h"
 #include "platform/error.h"
 #include "platform/file_descriptor.h"
+#include "platform/jpeg_decoder.h"
 #include "platform/little_endian.h"
 #include "platform/messages.h"
+#include "platform/png_decoder.h"
 
 namespace quintorel {
 
 namespace {
 
-void checkSignature(std::span<const std::uint8_t> fileHeader) {
-  if (le::get16(fileHeader.data()) != 0x4D42) throw Error(std::string(messages::kInvalidBitmap));
+PictureFormat checkedFormat(std::span<const std::uint8_t> fileStart) {
+  const PictureFormat format = pictureFormatOf(fileStart);
+  if (format == PictureFormat::Other) throw Error(std::string(messages::kInvalidBitmap));
+  return format;
 }
 
 // The size the info header at the start of `content` states, once the header is of a size
@@ -32,6 +36,30 @@ BmpDimensions checkedDimensions(std::span<const std::uint8_t> content) {
     throw Error(std::string(messages::kInvalidBitmap));
   }
   return readBmpDimensions(content);
+}
+
+// The size the header of a whole file, or of its start, states, once the header passes the
+// checks adding makes.
+PictureSize checkedSize(PictureFormat format, std::span<const std::uint8_t> file) {
+  switch (format) {
+    case PictureFormat::Png: return checkPngHeader(file).size;
+    case PictureFormat::Jpeg: return checkJpegHeader(file).shown;
+    default: {
+      const BmpDimensions dimensions = checkedDimensions(file.subspan(kBmpFileHeaderSize));
+      return {dimensions.width, dimensions.height};
+    }
+  }
+}
+
+// How much of a file's start checking its header reads when the file is not held: a BMP's
+// info header's first fields, a PNG's image header, and for a JPEG whatever comes before its
+// frame header, which an Exif block may push anywhere in the file.
+std::uint64_t headLength(PictureFormat format, std::uint64_t length) {
+  switch (format) {
+    case PictureFormat::Png: return std::min<std::uint64_t>(length, kPngHeadSize);
+    case PictureFormat::Jpeg: return length;
+    default: return std::min<std::uint64_t>(length, kBmpFileHeaderSize + kBmpInfoHeaderSize);
+  }
 }
 
 // Room for a whole file, or the out-of-memory error; `budget` as FileBytes::allocate() takes it.
@@ -46,10 +74,11 @@ std::shared_ptr<FileBytes> roomFor(std::uint64_t length, std::shared_ptr<MemoryB
 
 }  // namespace
 
-// content_ holds the whole file, its 14-byte file header included: decoding needs the file
+// content_ holds the whole file, a BMP's 14-byte file header included: decoding needs the file
 // header's bfOffBits to find the rows. content() shows only what follows that header.
 std::span<const std::uint8_t> Bitmap::content() const {
   if (!content_) return {};
+  if (format_ != PictureFormat::Bmp) return content_->bytes();
   return content_->bytes().subspan(kBmpFileHeaderSize);
 }
 
@@ -68,25 +97,26 @@ Bitmap Bitmap::loadFromFile(const std::filesystem::path& directory, const std::s
   bitmap.name_ = name;
   if (status.st_size == 0) return bitmap;
 
-  // The file header comes first on its own, so a large file that is no BMP is never read whole.
+  // The file header comes first on its own, so a large file that is no picture is never read
+  // whole.
   std::array<std::uint8_t, kBmpFileHeaderSize> fileHeader{};
   if (!readFully(file.get(), fileHeader.data(), fileHeader.size())) {
     throw Error(std::string(messages::kStreamRead));
   }
-  checkSignature(fileHeader);
+  bitmap.format_ = checkedFormat(fileHeader);
 
   const auto length = static_cast<std::uint64_t>(status.st_size);
   const bool held =
       options.loading == Loading::Whole && (!options.budget || options.budget->tryTake(length));
   if (!held) {
-    // The checks need no more than the info header's first fields.
-    std::array<std::uint8_t, kBmpInfoHeaderSize> head{};
-    const auto wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(length - kBmpFileHeaderSize, head.size()));
-    if (!readFully(file.get(), head.data(), wanted)) {
+    // Read into memory that goes when the checks are done.
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(headLength(bitmap.format_, length)));
+    std::copy(fileHeader.begin(), fileHeader.end(), head.begin());
+    if (!readFully(file.get(), head.data() + kBmpFileHeaderSize,
+                   head.size() - kBmpFileHeaderSize)) {
       throw Error(std::string(messages::kStreamRead));
     }
-    bitmap.setDimensions(checkedDimensions({head.data(), wanted}));
+    bitmap.setDimensions(checkedSize(bitmap.format_, head));
     bitmap.file_ = std::make_shared<const FileReference>(path, status);
     return bitmap;
   }
@@ -98,7 +128,7 @@ Bitmap Bitmap::loadFromFile(const std::filesystem::path& directory, const std::s
                  bytes.size() - kBmpFileHeaderSize)) {
     throw Error(std::string(messages::kStreamRead));
   }
-  bitmap.setDimensions(checkedDimensions(bytes.subspan(kBmpFileHeaderSize)));
+  bitmap.setDimensions(checkedSize(bitmap.format_, bytes));
   bitmap.content_ = std::move(whole);
   return bitmap;
 }
@@ -108,15 +138,15 @@ Bitmap Bitmap::loadFromBytes(std::span<const std::uint8_t> file, const std::stri
   bitmap.name_ = name;
   if (file.empty()) return bitmap;
   if (file.size() < kBmpFileHeaderSize) throw Error(std::string(messages::kStreamRead));
-  checkSignature(file);
-  bitmap.setDimensions(checkedDimensions(file.subspan(kBmpFileHeaderSize)));
+  bitmap.format_ = checkedFormat(file);
+  bitmap.setDimensions(checkedSize(bitmap.format_, file));
   std::shared_ptr<FileBytes> whole = roomFor(file.size(), nullptr);
   std::copy(file.begin(), file.end(), whole->bytes().begin());
   bitmap.content_ = std::move(whole);
   return bitmap;
 }
 
-void Bitmap::setDimensions(const BmpDimensions& dimensions) {
+void Bitmap::setDimensions(const PictureSize& dimensions) {
   width_ = dimensions.width;
   height_ = dimensions.height;
 }
@@ -127,12 +157,17 @@ void Bitmap::decodeInto(DeviceBitmap& out) const {
 }
 
 void Bitmap::decodeInto(DeviceBitmap& out, ReadBuffer& buffer, RowSelection rows) const {
-  if (file_) {
-    decodeBmp(file_->read(buffer, name_), name_, out, rows);
-    return;
+  // An empty picture has no bytes: the BMP decoder refuses it as it refuses every failure.
+  const std::span<const std::uint8_t> file = file_      ? file_->read(buffer, name_)
+                                             : content_ ? content_->bytes()
+                                                        : std::span<const std::uint8_t>();
+  // PNG and JPEG pictures are decoded whole: their rows cannot be picked without decoding
+  // those before them.
+  switch (format_) {
+    case PictureFormat::Png: decodePng(file, name_, out); break;
+    case PictureFormat::Jpeg: decodeJpeg(file, name_, out); break;
+    default: decodeBmp(file, name_, out, rows); break;
   }
-  // An empty picture has no bytes: the decoder refuses it as it refuses every failure.
-  decodeBmp(content_ ? content_->bytes() : std::span<const std::uint8_t>(), name_, out, rows);
 }
 
 }  // namespace quintorel

@@ -1,6 +1,6 @@
-// The bitmap object: the whole content of a BMP file as read when it was loaded, turned into
-// pixels only when it is drawn or converted; or the checked file itself, read again whenever
-// the picture is wanted.
+// The bitmap object: the whole content of a BMP, PNG or JPEG file as read when it was loaded,
+// turned into pixels only when it is drawn or converted; or the checked file itself, read again
+// whenever the picture is wanted.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "platform/file_bytes.h"
 #include "platform/file_reference.h"
 #include "platform/memory_budget.h"
+#include "platform/picture_format.h"
 
 namespace quintorel {
 
@@ -44,8 +45,10 @@ class Bitmap {
   // An empty picture, 0 x 0 pixels, as a zero-length file yields.
   Bitmap() = default;
 
-  // Loads the file `name` in `directory`. Accepts an empty file, or one that starts with "BM"
-  // and has an info header of 12, 40, 108 or 124 bytes; other files throw Error with the system's
+  // Loads the file `name` in `directory`. Accepts an empty file, one that starts with "BM"
+  // and has an info header of 12, 40, 108 or 124 bytes, a PNG file whose image header states a
+  // size and a colour type and depth PNG allows, and a JPEG file with a frame header of 8-bit
+  // samples before its first scan, whatever the name; other files throw Error with the system's
   // message ("ﾌｧｲﾙ %s は開けません" naming `name`, "ｽﾄﾘｰﾑからの読み込みｴﾗｰ",
   // "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です"). The file is read once and closed on every way out; with
   // Loading::OnUse only its headers are read now.
@@ -65,14 +68,16 @@ class Bitmap {
   bool empty() const { return !content_ && !file_; }
   // True when the picture names its file instead of holding its content.
   bool loadedOnUse() const { return file_ != nullptr; }
+  // What the content holds, told by its first bytes.
+  PictureFormat format() const { return format_; }
   // The name given when loading, for messages.
   const std::string& name() const { return name_; }
-  // Bytes of the file behind the 14-byte file header; empty for an empty picture and for one
-  // loaded on use.
+  // Bytes of a BMP file behind the 14-byte file header, of a PNG or JPEG file all of them; empty
+  // for an empty picture and for one loaded on use.
   std::span<const std::uint8_t> content() const;
 
-  // Width and height (height made positive) as the info header states them, without decoding.
-  // 0 x 0 for an empty picture.
+  // Width and height (height made positive) as the header states them, without decoding; a
+  // JPEG's turned as its EXIF orientation says. 0 x 0 for an empty picture.
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
 
@@ -84,15 +89,16 @@ class Bitmap {
   void decodeInto(DeviceBitmap& out) const;
   // The same, a picture loaded on use being read into `buffer`, which the caller keeps for the
   // next picture: fresh memory for every frame would cost more than reading it. Only the rows
-  // of `rows` need be filled (see decodeBmp()).
+  // of `rows` need be filled (see decodeBmp()); a PNG or JPEG picture is decoded whole.
   void decodeInto(DeviceBitmap& out, ReadBuffer& buffer, RowSelection rows = {}) const;
 
  private:
-  void setDimensions(const BmpDimensions& dimensions);
+  void setDimensions(const PictureSize& dimensions);
 
   std::shared_ptr<const FileBytes> content_;   // the whole file, shared by copies
   std::shared_ptr<const FileReference> file_;  // instead, the file loaded on use
   std::string name_;
+  PictureFormat format_ = PictureFormat::Bmp;  // told by the content, whatever the name
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
 };

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-ipafont-gothic
-  libimagequant-dev
+  libimagequant-dev libspng-dev libturbojpeg0-dev zlib1g-dev
   ffmpeg mediainfo gstreamer1.0-tools gstreamer1.0-plugins-good imagemagick
   gstreamer1.0-libav  # avdec_msrle, GStreamer's reader of RLE8 clips
   wine wine64 gcc-mingw-w64-x86-64-win32  # Windows' AVI library and Animation control
