@@ -92,6 +92,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     error = "no output file given (-o OUTPUT)";
     return std::nullopt;
   }
+  // "out/" would otherwise become the hidden clip "out/.avi", and a folder cannot be replaced.
+  std::error_code ignored;
+  if (line.output.back() == '/' || std::filesystem::is_directory(line.output, ignored)) {
+    error = "the output " + line.output + " is a folder; name the clip's file (-o OUTPUT)";
+    return std::nullopt;
+  }
   if (!std::filesystem::path(line.output).has_extension()) line.output += ".avi";
   return line;
 }

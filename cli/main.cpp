@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/error_output.h"
 #include "cli/terminal_progress.h"
 #include "composition/entry_list.h"
 #include "composition/operations.h"
@@ -60,8 +61,7 @@ int main(int argc, char** argv) {
   try {
     run(*line);
   } catch (const quintorel::Error& e) {
-    // As the error box shows it: the message, then ".".
-    std::cerr << e.what() << ".\n";
+    quintorel::cli::printError(e, quintorel::languageOfEnvironment(), std::cerr);
     return 1;
   } catch (const std::bad_alloc&) {
     std::cerr << quintorel::messages::kOutOfMemory << ".\n";

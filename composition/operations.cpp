@@ -16,10 +16,22 @@ void refreshFrameCount(const CompositionList& list, StatusText& frameCount) {
   frameCount.setText(frameCountText(list.count()));
 }
 
-// The picture is loaded before the entry is made, so a file that fails leaves no entry.
+// The picture is loaded before the entry is made, so a file that fails leaves no entry. A
+// failure names the file, which the described messages do not: among a thousand files the user
+// could not tell which one it was.
 void addFile(const NameList& files, const std::string& name, CompositionList& list,
              const LoadOptions& options) {
-  list.append(name, Bitmap::loadFromFile(files.directory(), name, options));
+  Bitmap picture;
+  try {
+    picture = Bitmap::loadFromFile(files.directory(), name, options);
+  } catch (Error& error) {
+    // A file given alone to the command line is named as it was given.
+    if (error.file().empty()) {
+      error.setFile(files.directory() == "." ? std::filesystem::path(name) : files.directory() / name);
+    }
+    throw;
+  }
+  list.append(name, std::move(picture));
 }
 
 }  // namespace

@@ -355,7 +355,7 @@ void AviFile::Impl::fail(int error) {
 }
 
 Error AviFile::Impl::writeError(int error) const {
-  return Error("Could not write file " + file_.target().string() + ": " + reason(error));
+  return Error(Message::of(MessageId::CouldNotWriteFile, file_.target().string(), reason(error)));
 }
 
 AviFile AviFile::open(const std::filesystem::path& path, const AviFileOptions& options) {
@@ -363,7 +363,8 @@ AviFile AviFile::open(const std::filesystem::path& path, const AviFileOptions& o
   try {
     return AviFile(std::make_unique<Impl>(path, ops, options.riffLimit));
   } catch (const std::system_error& e) {
-    throw Error("Could not create file " + path.string() + ": " + reason(e.code().value()));
+    throw Error(
+        Message::of(MessageId::CouldNotCreateFile, path.string(), reason(e.code().value())));
   }
 }
 

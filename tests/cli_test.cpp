@@ -43,8 +43,25 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"rate_with_decimals", {"--rate=2.5", "-o", "x.avi", "a.bmp"}},
                     UsageCase{"rate_not_a_number", {"-r", "fast", "-o", "x.avi", "a.bmp"}},
                     UsageCase{"rate_without_value", {"-o", "x.avi", "a.bmp", "-r"}},
-                    UsageCase{"unknown_option", {"--colour", "-o", "x.avi", "a.bmp"}}),
+                    UsageCase{"unknown_option", {"--colour", "-o", "x.avi", "a.bmp"}},
+                    UsageCase{"output_ending_in_a_slash", {"-o", "out/", "a.bmp"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// "-o out/" once wrote the hidden clip "out/.avi"; a folder is never taken for the clip.
+TEST(Cli, AnOutputThatIsAFolderIsRefusedAndLeftAsItWas) {
+  TempDir scratch;
+  test::writeSolidBmp(scratch / "a.bmp", 2, 2, 0);
+  std::filesystem::create_directory(scratch / "out");
+  for (const char* output : {"out", "out/", "out.d/"}) {
+    const CliRun run = runCli({"-o", output, "a.bmp"}, scratch.path());
+    EXPECT_EQ(run.status, 2) << output;
+    EXPECT_EQ(run.err.rfind(std::string("quintorel-cli: the output ") + output + " is a folder", 0),
+              0u)
+        << run.err;
+  }
+  EXPECT_EQ(test::filesIn(scratch / "out"), std::vector<std::string>{});
+  EXPECT_EQ(test::filesIn(scratch.path()), (std::vector<std::string>{"a.bmp", "out"}));
+}
 
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
   TempDir scratch;
@@ -56,12 +73,13 @@ TEST(Cli, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, "quintorel-cli 1.0.0\n");
 }
 
-TEST(Cli, AMissingFileIsReportedAsItsEntryWouldBeNamedWithAFullStop) {
+// The described message on the first line, the file it is about on the second.
+TEST(Cli, AMissingFileIsReportedAsItsEntryWouldBeNamedWithAFullStopThenItsPath) {
   TempDir scratch;
   test::writeSolidBmp(scratch / "a.bmp", 4, 4, 0);
   const CliRun run = runCli({"-o", "out.avi", "a.bmp", "sub/missing.bmp"}, scratch.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "ﾌｧｲﾙ missing.bmp は開けません.\n");
+  EXPECT_EQ(run.err, "ﾌｧｲﾙ missing.bmp は開けません.\nsub/missing.bmp\n");
   EXPECT_FALSE(std::filesystem::exists(scratch / "out.avi"));
 }
 

@@ -119,6 +119,9 @@ class MainWindowTest : public QObject {
     click(Form1->SpeedButton1);
     QCOMPARE(boxes.texts, QStringList{QString::fromUtf8("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.")});
     QCOMPARE(boxes.titles, QStringList{"Main_window_test"});
+    // Below the described text, the file it was among the folder's many.
+    const auto file = std::filesystem::canonical(fixture_.dir()) / "b.txt";
+    QCOMPARE(boxes.informativeTexts, QStringList{QString::fromStdString(file.string())});
     QCOMPARE(itemTexts(Form1->BitmapListBox), QStringList{"a.bmp"});
     QCOMPARE(panel(0), kInitialCount);  // the failing add never refreshed it
     clickItem(Form1->BitmapListBox, 0);
@@ -142,6 +145,7 @@ class MainWindowTest : public QObject {
     // Below the one item: the double-click selects nothing.
     QTest::mouseDClick(Form1->filelistbox1->viewport(), Qt::LeftButton, {}, QPoint(20, 100));
     QCOMPARE(boxes.texts, QStringList{QString::fromUtf8("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています.")});
+    QCOMPARE(boxes.informativeTexts, QStringList{QString()});  // no file to name
     QCOMPARE(Form1->BitmapListBox->count(), 0);
     QCOMPARE(panel(0), kInitialCount);
   }
