@@ -19,6 +19,7 @@
 #include "composition/name_snapshot.h"
 #include "composition/operations.h"
 #include "composition/picture_memory_budget.h"
+#include "composition/whole_list.h"
 
 namespace quintorel {
 
@@ -162,9 +163,15 @@ void TForm1::createPopupMenu() {
   MoveUpItem = PopupMenu1->addAction(QString::fromUtf8("上へ移動"));
   MoveDownItem = PopupMenu1->addAction(QString::fromUtf8("下へ移動"));
   DeleteItem = PopupMenu1->addAction(QString::fromUtf8("削除"));
+  PopupMenu1->addSeparator();
+  SortByNumberItem = PopupMenu1->addAction(QString::fromUtf8("番号順に並べ替え"));
+  ClearItem = PopupMenu1->addAction(QString::fromUtf8("すべて削除"));
   connect(MoveUpItem, &QAction::triggered, this, [this] { MoveUpItemClick(MoveUpItem); });
   connect(MoveDownItem, &QAction::triggered, this, [this] { MoveDownItemClick(MoveDownItem); });
   connect(DeleteItem, &QAction::triggered, this, [this] { DeleteItemClick(DeleteItem); });
+  connect(SortByNumberItem, &QAction::triggered, this,
+          [this] { SortByNumberItemClick(SortByNumberItem); });
+  connect(ClearItem, &QAction::triggered, this, [this] { ClearItemClick(ClearItem); });
 }
 
 void TForm1::linkBrowser() {
@@ -199,6 +206,8 @@ void TForm1::connectEvents() {
       MoveDownItemClick(BitmapListBox);
     }
   });
+  connect(BitmapListBox, &CompositionListBox::deleteKey, this,
+          [this] { DeleteItemClick(BitmapListBox); });
   connect(BitmapListBox, &CompositionListBox::contextPopup, this,
           [this](const QPoint& at) { BitmapListBoxContextPopup(BitmapListBox, at); });
   connect(BitmapListBox, &CompositionListBox::pathsDropped, this,
@@ -317,6 +326,14 @@ void TForm1::MoveDownItemClick(QObject*) {
 
 void TForm1::DeleteItemClick(QObject*) {
   guarded([this] { removeSelected(*composition_, *frameCount_); });
+}
+
+void TForm1::SortByNumberItemClick(QObject*) {
+  guarded([this] { sortEntriesByNumber(*composition_, *frameCount_); });
+}
+
+void TForm1::ClearItemClick(QObject*) {
+  guarded([this] { removeAll(*composition_, *frameCount_); });
 }
 
 }  // namespace quintorel

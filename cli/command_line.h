@@ -13,6 +13,10 @@ struct CommandLine {
   Action action = Action::Create;
   std::int32_t rate = 10;  // the rate field's start value
   bool dither = false;
+  // How a directory's files are ordered: by name (as the window's file list shows them) or by
+  // number (numberOrderLess).
+  enum class Order { Name, Number };
+  Order order = Order::Name;
   std::string output;               // with ".avi" added when it had no extension
   std::vector<std::string> inputs;  // files and directories, in the order given
 };

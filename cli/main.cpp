@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/error_output.h"
+#include "cli/input_order.h"
 #include "cli/terminal_progress.h"
 #include "composition/entry_list.h"
 #include "composition/operations.h"
@@ -30,8 +31,7 @@ void run(const quintorel::cli::CommandLine& line) {
   // clip is made, and a file changed in the meantime is refused.
   quintorel::EntryList list;
   NoStatus status;
-  quintorel::addPaths({line.inputs.begin(), line.inputs.end()}, list, status,
-                      quintorel::Loading::OnUse);
+  quintorel::cli::addInputs(line, list, status, quintorel::Loading::OnUse, std::cerr);
   quintorel::CreationSettings settings;
   settings.rate = line.rate;
   settings.dither = line.dither;
