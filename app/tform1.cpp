@@ -14,6 +14,7 @@
 #include "app/path_text.h"
 #include "app/speed_button.h"
 #include "app/ui_thread_list.h"
+#include "app/window_placement.h"
 #include "composition/entry_list.h"
 #include "composition/move_entry.h"
 #include "composition/name_snapshot.h"
@@ -55,7 +56,8 @@ TForm1::TForm1(QWidget* parent)
   setWindowIcon(mainIcon());
   // Laid out for 505 x 350 pixels and not to be resized or maximised.
   setFixedSize(505, 350);
-  move(202, 232);
+  // Where described, unless scaling or a small screen would put part of it off the screen.
+  moveOntoScreen(*this, {202, 232});
 
   createControls();
   createPopupMenu();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +67,20 @@ class MainWindowTest : public QObject {
         QVERIFY2(control->toolTip().isEmpty(), qPrintable(control->objectName()));
       }
     }
+  }
+
+  // The rate field's text area holds three digits whole in the field's font.
+  void rateFieldShowsThreeDigitsWhole() {
+    open();
+    auto* edit = Form1->SpinEdit1->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    Form1->SpinEdit1->setValue(120);
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps two pixels free on each side of its text.
+    const int area = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+    const int widest = edit->fontMetrics().horizontalAdvance(QStringLiteral("888"));
+    QVERIFY2(widest <= area, qPrintable(QStringLiteral("%1 > %2").arg(widest).arg(area)));
+    QCOMPARE(edit->text(), QString("120"));
   }
 
   void tabWalksTheSixControls() {
