@@ -35,6 +35,7 @@ enum class MessageId {
   CouldNotMakeClip,
   CouldNotReadDirectory,
   CouldNotChangeDirectory,
+  PictureMemoryNotANumber,
 };
 
 struct Message {

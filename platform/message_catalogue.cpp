@@ -62,6 +62,9 @@ constexpr std::array kPatterns{
              "ﾃﾞｨﾚｸﾄﾘ %1 を読み込めません: %2"},
     Patterns{MessageId::CouldNotChangeDirectory, "Could not change to directory %1: %2",
              "ﾃﾞｨﾚｸﾄﾘ %1 に移動できません: %2"},
+    Patterns{MessageId::PictureMemoryNotANumber,
+             "%1=%2 is not a whole number of mebibytes; using the default",
+             "%1=%2 はﾒﾋﾞﾊﾞｲﾄ単位の整数ではありません。既定値を使います"},
 };
 
 constexpr auto kIds = [] {

@@ -120,7 +120,7 @@ class FileBrowserTest : public QObject {
     doubleClickItem(Form1->DirectoryListBox1, rowOf("alpha"));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(
-        boxes.texts[0].startsWith("Could not read directory ") && boxes.texts[0].endsWith(u'.'),
+        boxes.texts[0].startsWith(QString::fromUtf8("ﾃﾞｨﾚｸﾄﾘ ")) && boxes.texts[0].endsWith(u'.'),
         qPrintable(boxes.texts[0]));
     QCOMPARE(fs::current_path(), top_);
     QCOMPARE(itemTexts(Form1->DirectoryListBox1), pathRows(top_, {"alpha", "Zeta"}));
@@ -134,7 +134,9 @@ class FileBrowserTest : public QObject {
     emit Form1->DriveComboBox1->driveChosen(
         QString::fromStdString((top_ / "no such directory").string()));
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].startsWith("Could not read directory "), qPrintable(boxes.texts[0]));
+    QVERIFY2(boxes.texts[0].startsWith(QString::fromUtf8("ﾃﾞｨﾚｸﾄﾘ ")) &&
+                 boxes.texts[0].contains(QString::fromUtf8(" を読み込めません: ")),
+             qPrintable(boxes.texts[0]));
     QCOMPARE(fs::current_path(), top_);
     QCOMPARE(Form1->DirectoryListBox1->directory(), top_);
     QCOMPARE(itemTexts(Form1->filelistbox1), QStringList{"top.bmp"});
