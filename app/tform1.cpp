@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QShortcut>
 #include <filesystem>
 #include <utility>
 
@@ -188,6 +189,12 @@ void TForm1::linkBrowser() {
     }
   });
   guarded([this] { DirectoryListBox1->setDirectory(std::filesystem::current_path()); });
+  // F5 anywhere in the browser reads the folder again, as file managers do.
+  auto* reread = new QShortcut(QKeySequence(Qt::Key_F5), GroupBox1, nullptr, nullptr,
+                               Qt::WidgetWithChildrenShortcut);
+  connect(reread, &QShortcut::activated, this, [this] {
+    guarded([this] { DirectoryListBox1->setDirectory(DirectoryListBox1->directory()); });
+  });
   SaveAVIDialog.setStartDirectory([this] { return pathText(DirectoryListBox1->directory()); });
 }
 

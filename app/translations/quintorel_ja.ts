@@ -100,4 +100,11 @@
         <translation>%1=%2 はﾒﾋﾞﾊﾞｲﾄ単位の整数ではありません。既定値を使います</translation>
     </message>
 </context>
+<context>
+    <name>quintorel::TAboutBox</name>
+    <message>
+        <source>Free software under GPL-3.0-or-later, with no warranty</source>
+        <translation>GPL-3.0-or-later のﾌﾘｰｿﾌﾄｳｪｱです (無保証)</translation>
+    </message>
+</context>
 </TS>

@@ -114,6 +114,19 @@ class FileBrowserTest : public QObject {
     QCOMPARE(itemTexts(Form1->BitmapListBox), (QStringList{"a1.bmp", "a2.bmp"}));
   }
 
+  void f5ReadsTheFolderAgain() {
+    quintorel::test::writeSolidBmp(top_ / "new.bmp", 2, 2, 0);
+    fs::create_directory(top_ / "beta");
+    QCOMPARE(itemTexts(Form1->filelistbox1), QStringList{"top.bmp"});  // read once, at start
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->filelistbox1->setFocus();
+    QTest::keyClick(Form1->filelistbox1, Qt::Key_F5);
+    QCOMPARE(itemTexts(Form1->filelistbox1), (QStringList{"new.bmp", "top.bmp"}));
+    QCOMPARE(itemTexts(Form1->DirectoryListBox1), pathRows(top_, {"alpha", "beta", "Zeta"}));
+    QCOMPARE(fs::current_path(), top_);
+  }
+
   void aDirectoryThatCannotBeReadKeepsTheOneShown() {
     fs::remove_all(top_ / "alpha");  // gone since the list was read
     ErrorBoxRecorder boxes;
