@@ -51,7 +51,11 @@ TAboutBox::TAboutBox(QWidget* parent)
   Panel1->setLineWidth(1);
   ProductName = makeLabel(Panel1, QStringLiteral("Quintorel "), 86, 16);
   Version = makeLabel(Panel1, QStringLiteral("Version : 1.00"), 86, 39);
-  Copyright = makeLabel(Panel1, QStringLiteral("Copyright (C) Marovek"), 8, 78);
+  // The licence notice an interactive program under the GPL shows, as the label's second line.
+  Copyright = makeLabel(Panel1,
+                        QStringLiteral("Copyright (C) Marovek\n") +
+                            tr("Free software under GPL-3.0-or-later, with no warranty"),
+                        8, 78);
   SpeedButton1 = makeSpeedButton(Panel1, {8, 8, 49, 49}, QStringLiteral("create"), QString());
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);

@@ -29,6 +29,11 @@ void setUpApplication(QApplication& application) {
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(translator);
   }
+  // Quintorel's own messages beyond the described ones, in the same language as the rest.
+  auto* own = new QTranslator(&application);
+  if (own->load(QStringLiteral(":/translations/quintorel_ja.qm"))) {
+    QApplication::installTranslator(own);
+  }
 
   // The name the program was started by, so that a copy or link named otherwise titles its
   // error boxes after itself. The display name is left alone: Qt would append it to every

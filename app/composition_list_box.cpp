@@ -55,6 +55,10 @@ void CompositionListBox::keyPressEvent(QKeyEvent* event) {
     emit moveKey(up ? -1 : 1);
     return;
   }
+  if (event->key() == Qt::Key_Delete && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    emit deleteKey();
+    return;
+  }
   ListBox::keyPressEvent(event);
 }
 

@@ -19,6 +19,8 @@ class CompositionListBox : public ListBox {
  signals:
   // Ctrl+Up (-1) or Ctrl+Down (+1): the selected entry is to move that many places.
   void moveKey(int offset);
+  // Delete: the selected entry is to be removed.
+  void deleteKey();
   // A right-click on an entry, at `globalPos` on the screen, after it has selected the entry
   // and reported that as a click.
   void contextPopup(const QPoint& globalPos);

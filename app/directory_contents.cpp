@@ -19,8 +19,8 @@ DirectoryContents enterDirectory(const std::filesystem::path& directory) {
   std::error_code error;
   std::filesystem::current_path(contents.directory, error);
   if (error) {
-    throw Error("Could not change to directory " + contents.directory.string() + ": " +
-                error.message());
+    throw Error(Message::of(MessageId::CouldNotChangeDirectory, contents.directory.string(),
+                            error.message()));
   }
   return contents;
 }

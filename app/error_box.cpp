@@ -2,8 +2,13 @@
 #include "app/error_box.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <utility>
+
+#include "app/message_translation.h"
+#include "app/path_text.h"
+#include "platform/error.h"
 
 namespace quintorel {
 
@@ -24,20 +29,30 @@ QWidget* owner() {
   return nullptr;
 }
 
-}  // namespace
-
-void showErrorBox(const std::string& message) {
+void show(const QString& message, const QString& informative) {
   // Always a full stop, even behind a message that ends in one.
-  const QString text =
-      QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())) + u'.';
+  const QString text = message + u'.';
   const QString title = QCoreApplication::applicationName();
   if (hook()) {
-    hook()(text, title);
+    hook()(text, title, informative);
     return;
   }
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner());
+  box.setInformativeText(informative);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
+}
+
+}  // namespace
+
+void showErrorBox(const std::string& message) {
+  show(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), {});
+}
+
+void showErrorBox(const Error& error) {
+  const QString file =
+      error.file().empty() ? QString() : QDir::toNativeSeparators(pathText(error.file()));
+  show(translatedText(error.message()), file);
 }
 
 ErrorBoxHook setErrorBoxHook(ErrorBoxHook replacement) {

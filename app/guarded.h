@@ -19,7 +19,7 @@ void guarded(Body&& body) noexcept {
   try {
     std::forward<Body>(body)();
   } catch (const Error& error) {
-    showErrorBox(error.what());
+    showErrorBox(error);
   } catch (const std::bad_alloc&) {
     showErrorBox(std::string(messages::kOutOfMemory));
   } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 #include "app/rate_spin_edit.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -94,6 +95,34 @@ void RateSpinEdit::focusOutEvent(QFocusEvent* event) {
     if (clamped(typed) != typed) setValue(clamped(typed));
   }
   QAbstractSpinBox::focusOutEvent(event);
+}
+
+void RateSpinEdit::resizeEvent(QResizeEvent* event) {
+  QAbstractSpinBox::resizeEvent(event);
+  fitThreeDigits();
+}
+
+void RateSpinEdit::changeEvent(QEvent* event) {
+  QAbstractSpinBox::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    fitThreeDigits();
+  }
+}
+
+void RateSpinEdit::fitThreeDigits() {
+  QLineEdit* edit = lineEdit();
+  const QMargins margins = edit->textMargins();
+  // QLineEdit keeps two pixels free on each side of its text.
+  const int area = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+  QFont narrowed = font();
+  for (int stretch = 100; stretch > 50; stretch -= 5) {
+    narrowed.setStretch(stretch);
+    if (QFontMetrics(narrowed).horizontalAdvance(QStringLiteral("888")) <= area) break;
+  }
+  // Only the stretch is the edit's own; family and size still follow the field's font.
+  QFont own;
+  own.setStretch(narrowed.stretch());
+  edit->setFont(own);
 }
 
 }  // namespace quintorel

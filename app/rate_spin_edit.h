@@ -31,11 +31,17 @@ class RateSpinEdit : public QAbstractSpinBox {
   StepEnabled stepEnabled() const override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   std::int32_t clamped(std::int64_t value) const;
   // Whether typing `text` is let through: digits, signs, the decimal separator.
   static bool accepted(const QString& text);
+  // Narrows the text's font just enough that three digits show whole in the text area: the
+  // substitute of the described font draws its digits wider than the font the field was laid
+  // out for.
+  void fitThreeDigits();
 
   std::int32_t minValue_;
   std::int32_t maxValue_;

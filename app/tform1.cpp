@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QShortcut>
 #include <filesystem>
 #include <utility>
 
@@ -17,11 +18,13 @@
 #include "app/path_text.h"
 #include "app/speed_button.h"
 #include "app/ui_thread_list.h"
+#include "app/window_placement.h"
 #include "composition/entry_list.h"
 #include "composition/move_entry.h"
 #include "composition/name_snapshot.h"
 #include "composition/operations.h"
 #include "composition/picture_memory_budget.h"
+#include "composition/whole_list.h"
 
 namespace quintorel {
 
@@ -66,7 +69,8 @@ TForm1::TForm1(QWidget* parent)
   setWindowIcon(mainIcon());
   // Laid out for 505 x 350 pixels and not to be resized or maximised.
   setFixedSize(505, 350);
-  move(202, 232);
+  // Where described, unless scaling or a small screen would put part of it off the screen.
+  moveOntoScreen(*this, {202, 232});
 
   createControls();
   createPopupMenu();
@@ -177,9 +181,15 @@ void TForm1::createPopupMenu() {
   MoveUpItem = PopupMenu1->addAction(QString::fromUtf8("上へ移動"));
   MoveDownItem = PopupMenu1->addAction(QString::fromUtf8("下へ移動"));
   DeleteItem = PopupMenu1->addAction(QString::fromUtf8("削除"));
+  PopupMenu1->addSeparator();
+  SortByNumberItem = PopupMenu1->addAction(QString::fromUtf8("番号順に並べ替え"));
+  ClearItem = PopupMenu1->addAction(QString::fromUtf8("すべて削除"));
   connect(MoveUpItem, &QAction::triggered, this, [this] { MoveUpItemClick(MoveUpItem); });
   connect(MoveDownItem, &QAction::triggered, this, [this] { MoveDownItemClick(MoveDownItem); });
   connect(DeleteItem, &QAction::triggered, this, [this] { DeleteItemClick(DeleteItem); });
+  connect(SortByNumberItem, &QAction::triggered, this,
+          [this] { SortByNumberItemClick(SortByNumberItem); });
+  connect(ClearItem, &QAction::triggered, this, [this] { ClearItemClick(ClearItem); });
 }
 
 void TForm1::linkBrowser() {
@@ -194,6 +204,12 @@ void TForm1::linkBrowser() {
     }
   });
   guarded([this] { DirectoryListBox1->setDirectory(startFolder()); });
+  // F5 anywhere in the browser reads the folder again, as file managers do.
+  auto* reread = new QShortcut(QKeySequence(Qt::Key_F5), GroupBox1, nullptr, nullptr,
+                               Qt::WidgetWithChildrenShortcut);
+  connect(reread, &QShortcut::activated, this, [this] {
+    guarded([this] { DirectoryListBox1->setDirectory(DirectoryListBox1->directory()); });
+  });
   SaveAVIDialog.setStartDirectory(
       [this] { return nearestNamedFolder(DirectoryListBox1->directory()); });
 }
@@ -215,6 +231,8 @@ void TForm1::connectEvents() {
       MoveDownItemClick(BitmapListBox);
     }
   });
+  connect(BitmapListBox, &CompositionListBox::deleteKey, this,
+          [this] { DeleteItemClick(BitmapListBox); });
   connect(BitmapListBox, &CompositionListBox::contextPopup, this,
           [this](const QPoint& at) { BitmapListBoxContextPopup(BitmapListBox, at); });
   connect(BitmapListBox, &CompositionListBox::pathsDropped, this,
@@ -335,6 +353,14 @@ void TForm1::MoveDownItemClick(QObject*) {
 
 void TForm1::DeleteItemClick(QObject*) {
   guarded([this] { removeSelected(*composition_, *frameCount_); });
+}
+
+void TForm1::SortByNumberItemClick(QObject*) {
+  guarded([this] { sortEntriesByNumber(*composition_, *frameCount_); });
+}
+
+void TForm1::ClearItemClick(QObject*) {
+  guarded([this] { removeAll(*composition_, *frameCount_); });
 }
 
 }  // namespace quintorel

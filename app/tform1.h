@@ -65,6 +65,8 @@ class TForm1 : public QWidget {
   QAction* MoveUpItem;
   QAction* MoveDownItem;
   QAction* DeleteItem;
+  QAction* SortByNumberItem;
+  QAction* ClearItem;
 
   // The handlers. Each ignores its sender and shows any error in the error box.
   void SpeedButton1Click(QObject* sender);
@@ -84,6 +86,9 @@ class TForm1 : public QWidget {
   void MoveUpItemClick(QObject* sender);
   void MoveDownItemClick(QObject* sender);
   void DeleteItemClick(QObject* sender);
+  // Sorts the list by the numbers in its names (pan2 before pan10); empties the list.
+  void SortByNumberItemClick(QObject* sender);
+  void ClearItemClick(QObject* sender);
   // Files and folders dropped on BitmapListBox: each file as Add one adds it, each folder as
   // Add all adds its files.
   void BitmapListBoxDragDrop(QObject* sender, const std::vector<std::filesystem::path>& paths);

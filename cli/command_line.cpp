@@ -4,6 +4,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "cli/cli_messages.h"
+
 namespace quintorel::cli {
 
 namespace {
@@ -29,8 +31,8 @@ bool parseKeyInterval(const std::string& text, std::int32_t& interval) {
 }  // namespace
 
 std::string usageText() {
-  return "usage: quintorel-cli [-r RATE] [--dither] [--rle [--key-interval N]] -o OUTPUT "
-         "INPUT...\n"
+  return "usage: quintorel-cli [-r RATE] [--dither] [--rle [--key-interval N]]\n"
+         "                     [--order name|number] -o OUTPUT INPUT...\n"
          "Writes the BMP pictures INPUT... (a directory adds all its listed files, sorted by "
          "name)\n"
          "as one AVI clip of 8-bit key frames.\n"
@@ -42,6 +44,8 @@ std::string usageText() {
          "      --rle            compress the frames with 8-bit run-length coding (BI_RLE8)\n"
          "      --key-interval N  with --rle, a whole picture every N frames and only the "
          "changes between (default 1)\n"
+         "      --order ORDER    a directory's files by \"name\" (default) or by \"number\" "
+         "(pan2 before pan10)\n"
          "  -h, --help           show this text\n"
          "      --version        show the version\n"
          "      --               every later argument is an INPUT, even one beginning with \"-\"\n";
@@ -60,7 +64,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                      std::string& out) -> bool {
       if (arg == shortName || arg == longName) {
         if (i + 1 >= args.size()) {
-          error = "option " + arg + " needs a value";
+          error = cliMessage(CliMessageId::OptionNeedsValue, {arg});
           return false;
         }
         out = args[++i];
@@ -95,18 +99,24 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       haveKeyInterval = true;
     } else if (value("-r", "--rate", text)) {
       if (!parseRate(text, line.rate)) {
-        error = "the rate must be a whole number from 1 to 120, not \"" + text + "\"";
+        error = cliMessage(CliMessageId::BadRate, {text});
         return std::nullopt;
       }
+    } else if (value("--order", "--order", text)) {
+      if (text != "name" && text != "number") {
+        error = cliMessage(CliMessageId::BadOrder, {text});
+        return std::nullopt;
+      }
+      line.order = text == "number" ? CommandLine::Order::Number : CommandLine::Order::Name;
     } else if (value("-o", "--output", text)) {
       if (text.empty()) {
-        error = "the output name is empty";
+        error = cliMessage(CliMessageId::EmptyOutput);
         return std::nullopt;
       }
       line.output = text;
       haveOutput = true;
     } else {
-      if (error.empty()) error = "unknown option " + arg;
+      if (error.empty()) error = cliMessage(CliMessageId::UnknownOption, {arg});
       return std::nullopt;
     }
   }
@@ -115,7 +125,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     return std::nullopt;
   }
   if (!haveOutput) {
-    error = "no output file given (-o OUTPUT)";
+    error = cliMessage(CliMessageId::NoOutput);
+    return std::nullopt;
+  }
+  // "out/" would otherwise become the hidden clip "out/.avi", and a folder cannot be replaced.
+  std::error_code ignored;
+  if (line.output.back() == '/' || std::filesystem::is_directory(line.output, ignored)) {
+    error = cliMessage(CliMessageId::OutputIsFolder, {line.output});
     return std::nullopt;
   }
   if (!std::filesystem::path(line.output).has_extension()) line.output += ".avi";

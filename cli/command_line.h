@@ -15,6 +15,10 @@ struct CommandLine {
   bool dither = false;
   bool rle = false;                 // BI_RLE8 frames
   std::int32_t keyInterval = 1;     // with rle: a key frame every this many frames
+  // How a directory's files are ordered: by name (as the window's file list shows them) or by
+  // number (numberOrderLess).
+  enum class Order { Name, Number };
+  Order order = Order::Name;
   std::string output;               // with ".avi" added when it had no extension
   std::vector<std::string> inputs;  // files and directories, in the order given
 };

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/error_output.h"
+#include "cli/input_order.h"
 #include "cli/signal_stop.h"
 #include "cli/terminal_progress.h"
 #include "composition/entry_list.h"
@@ -30,8 +32,7 @@ void run(const quintorel::cli::CommandLine& line, quintorel::cli::SignalStop& st
   // clip is made, and a file changed in the meantime is refused.
   quintorel::EntryList list;
   NoStatus status;
-  quintorel::addPaths({line.inputs.begin(), line.inputs.end()}, list, status,
-                      quintorel::Loading::OnUse, &stop);
+  quintorel::cli::addInputs(line, list, status, quintorel::Loading::OnUse, std::cerr, &stop);
   if (stop.cancelled()) throw quintorel::Cancelled();
   quintorel::CreationSettings settings;
   settings.rate = line.rate;
@@ -74,8 +75,7 @@ int main(int argc, char** argv) {
   } catch (const quintorel::Cancelled&) {
     return stoppedBy(stop.caught(), line->output, false);
   } catch (const quintorel::Error& e) {
-    // As the error box shows it: the message, then ".".
-    std::cerr << e.what() << ".\n";
+    quintorel::cli::printError(e, quintorel::languageOfEnvironment(), std::cerr);
     return 1;
   } catch (const std::bad_alloc&) {
     std::cerr << quintorel::messages::kOutOfMemory << ".\n";

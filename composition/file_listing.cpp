@@ -38,7 +38,7 @@ std::vector<std::string> listNames(const std::filesystem::path& directory, Keep 
     names.push_back(name);
   }
   if (error) {
-    throw Error("Could not read directory " + directory.string() + ": " + error.message());
+    throw Error(Message::of(MessageId::CouldNotReadDirectory, directory.string(), error.message()));
   }
   std::sort(names.begin(), names.end(), fileNameLess);
   return names;

@@ -23,9 +23,21 @@ bool isCancelled(const WorkProgress* progress) { return progress && progress->ca
 
 // The picture is loaded before the entry is made, so a file that fails leaves no entry; nor
 // does one whose loading was cancelled, however long the loading took. False when cancelled.
+// A failure names the file, which the described messages do not: among a thousand files the
+// user could not tell which one it was.
 bool addFile(const NameList& files, const std::string& name, CompositionList& list,
              const LoadOptions& options, const WorkProgress* progress) {
-  Bitmap picture = Bitmap::loadFromFile(files.directory(), name, options);
+  Bitmap picture;
+  try {
+    picture = Bitmap::loadFromFile(files.directory(), name, options);
+  } catch (Error& error) {
+    // A file given alone to the command line is named as it was given.
+    if (error.file().empty()) {
+      error.setFile(files.directory() == "." ? std::filesystem::path(name)
+                                             : files.directory() / name);
+    }
+    throw;
+  }
   if (isCancelled(progress)) return false;
   list.append(name, std::move(picture));
   return true;

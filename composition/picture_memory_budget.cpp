@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+
+#include "platform/message_catalogue.h"
 
 namespace quintorel {
 
@@ -45,8 +48,10 @@ std::uint64_t pictureMemoryBudget(const char* setting, std::uint64_t physical) {
 std::uint64_t pictureMemoryBudget() {
   const char* setting = std::getenv(kPictureMemoryVariable);
   if (setting && !mebibytes(setting)) {
-    std::fprintf(stderr, "%s=%s is not a whole number of mebibytes; using the default\n",
-                 kPictureMemoryVariable, setting);
+    const std::string note =
+        messageText(Message::of(MessageId::PictureMemoryNotANumber, kPictureMemoryVariable, setting),
+                    languageOfEnvironment());
+    std::fprintf(stderr, "%s\n", note.c_str());
   }
   return pictureMemoryBudget(setting, physicalMemory());
 }

@@ -387,7 +387,7 @@ void AviFile::Impl::beginStep(FinishStep step) {
 }
 
 Error AviFile::Impl::writeError(int error) const {
-  return Error("Could not write file " + file_.target().string() + ": " + reason(error));
+  return Error(Message::of(MessageId::CouldNotWriteFile, file_.target().string(), reason(error)));
 }
 
 AviFile AviFile::open(const std::filesystem::path& path, const AviFileOptions& options) {
@@ -395,7 +395,8 @@ AviFile AviFile::open(const std::filesystem::path& path, const AviFileOptions& o
   try {
     return AviFile(std::make_unique<Impl>(path, ops, options));
   } catch (const std::system_error& e) {
-    throw Error("Could not create file " + path.string() + ": " + reason(e.code().value()));
+    throw Error(
+        Message::of(MessageId::CouldNotCreateFile, path.string(), reason(e.code().value())));
   }
 }
 

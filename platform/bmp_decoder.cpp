@@ -31,10 +31,13 @@ constexpr std::int64_t kMaxRlePixelsPerByte = 256;
 
 // Thrown inside this file only; decodeBmp() turns it into the Error that names the file.
 struct DecodeFailure {
-  std::string reason;
+  Message reason;
 };
 
-[[noreturn]] void fail(std::string reason) { throw DecodeFailure{std::move(reason)}; }
+template <typename... Args>
+[[noreturn]] void fail(MessageId reason, Args&&... args) {
+  throw DecodeFailure{Message::of(reason, std::forward<Args>(args)...)};
+}
 
 struct Masks {
   std::uint32_t red = 0;
@@ -100,31 +103,31 @@ void checkFormat(const Layout& layout) {
     case BI_RLE8: supported = bits == 8; break;
     case BI_RLE4: supported = bits == 4; break;
     case BI_BITFIELDS: supported = bits == 16 || bits == 32; break;
-    case BI_JPEG: fail("its pixels are JPEG data (compression 4), which is not supported");
-    case BI_PNG: fail("its pixels are PNG data (compression 5), which is not supported");
-    default: fail("unsupported compression " + std::to_string(layout.compression));
+    case BI_JPEG: fail(MessageId::PixelsAreJpeg);
+    case BI_PNG: fail(MessageId::PixelsArePng);
+    default: fail(MessageId::UnsupportedCompression, std::to_string(layout.compression));
   }
   if (!supported) {
-    std::string reason = "unsupported bit count " + std::to_string(bits);
     if (layout.compression != BI_RGB) {
-      reason += " with compression " + std::to_string(layout.compression);
+      fail(MessageId::UnsupportedBitCountWithCompression, std::to_string(bits),
+           std::to_string(layout.compression));
     }
-    fail(reason);
+    fail(MessageId::UnsupportedBitCount, std::to_string(bits));
   }
   if (layout.topDown && layout.compression != BI_RGB && layout.compression != BI_BITFIELDS) {
-    fail("unsupported top-down compression " + std::to_string(layout.compression));
+    fail(MessageId::UnsupportedTopDownCompression, std::to_string(layout.compression));
   }
 }
 
 void checkSize(const Layout& layout) {
   if (layout.width <= 0 || layout.height <= 0) {
-    fail("invalid size " + std::to_string(layout.width) + " x " + std::to_string(layout.height));
+    fail(MessageId::InvalidSize, std::to_string(layout.width), std::to_string(layout.height));
   }
-  if (layout.width > kMaxBmpSide || layout.height > kMaxBmpSide) fail("too large");
+  if (layout.width > kMaxBmpSide || layout.height > kMaxBmpSide) fail(MessageId::TooLarge);
   // Also what the side limit already implies, kept so that a larger limit stays safe.
   const std::int64_t stride8 = (layout.width + 3) / 4 * 4;
   if (stride8 * layout.height > kInt32Max || layout.width * layout.height > kInt32Max) {
-    fail("too large");
+    fail(MessageId::TooLarge);
   }
 }
 
@@ -181,7 +184,7 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
   const std::int64_t stride = (rowBits + 31) / 32 * 4;
   // The last row's padding may be missing: only the bytes that hold pixels must be there.
   const std::int64_t needed = stride * (layout.height - 1) + (rowBits + 7) / 8;
-  if (static_cast<std::int64_t>(data.size()) < needed) fail("cut short");
+  if (static_cast<std::int64_t>(data.size()) < needed) fail(MessageId::CutShort);
 
   out.pixels.resize(static_cast<std::size_t>(layout.width * layout.height));
   const auto width = static_cast<std::size_t>(layout.width);
@@ -260,23 +263,23 @@ void decodeRle(const Layout& layout, std::span<const std::uint8_t> data,
   const std::int64_t count = layout.width * layout.height;
   if (count > kRlePixelsWithoutCheck &&
       count / kMaxRlePixelsPerByte > static_cast<std::int64_t>(data.size())) {
-    fail("too large");
+    fail(MessageId::TooLarge);
   }
   // Pixels that no code writes show colour-table entry 0, as ffmpeg shows them.
   out.pixels.assign(static_cast<std::size_t>(count), colours[0]);
   if (!decodeBmpRle(data, layout.bitCount, static_cast<std::int32_t>(layout.width),
                     static_cast<std::int32_t>(layout.height), colours, out.pixels)) {
-    fail("cut short");
+    fail(MessageId::CutShort);
   }
 }
 
 void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection rows) {
-  if (file.empty()) fail("empty picture");
-  if (file.size() < kBmpFileHeaderSize + 4) fail("cut short");
+  if (file.empty()) fail(MessageId::EmptyPicture);
+  if (file.size() < kBmpFileHeaderSize + 4) fail(MessageId::CutShort);
   const std::span<const std::uint8_t> content = file.subspan(kBmpFileHeaderSize);
   const std::uint32_t headerSize = le::get32(content.data());
-  if (!isBmpHeaderSize(headerSize)) fail("unsupported header size " + std::to_string(headerSize));
-  if (content.size() < headerSize) fail("cut short");
+  if (!isBmpHeaderSize(headerSize)) fail(MessageId::UnsupportedHeaderSize, std::to_string(headerSize));
+  if (content.size() < headerSize) fail(MessageId::CutShort);
   const Layout layout = readLayout(content);
   checkFormat(layout);
   checkSize(layout);
@@ -286,7 +289,7 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection 
   Masks masks{0x7C00, 0x03E0, 0x001F};
   if (layout.compression == BI_BITFIELDS && headerSize == kBmpInfoHeaderSize) {
     // The masks follow a 40-byte header; the larger headers hold them.
-    if (content.size() < tableStart + 12) fail("cut short");
+    if (content.size() < tableStart + 12) fail(MessageId::CutShort);
     masks = {le::get32(&content[tableStart]), le::get32(&content[tableStart + 4]),
              le::get32(&content[tableStart + 8])};
     tableStart += 12;
@@ -301,7 +304,7 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection 
       layout.coloursUsed == 0 || layout.coloursUsed > maxEntries ? maxEntries : layout.coloursUsed;
   const std::uint64_t statedEntries = layout.bitCount <= 8 ? usedEntries : layout.coloursUsed;
   const std::uint64_t tableEnd = tableStart + usedEntries * layout.colourEntrySize;
-  if (tableEnd > content.size()) fail("cut short");
+  if (tableEnd > content.size()) fail(MessageId::CutShort);
   BmpColourTable colours{};
   for (std::size_t i = 0; i < usedEntries; ++i) {
     const std::uint8_t* e = &content[tableStart + i * layout.colourEntrySize];
@@ -316,7 +319,7 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection 
   std::int64_t pixelStart =
       static_cast<std::int64_t>(tableStart + statedEntries * layout.colourEntrySize);
   if (offBits >= static_cast<std::int64_t>(tableEnd) && offBits < contentSize) pixelStart = offBits;
-  if (pixelStart > contentSize) fail("cut short");
+  if (pixelStart > contentSize) fail(MessageId::CutShort);
   const std::span<const std::uint8_t> data = content.subspan(static_cast<std::size_t>(pixelStart));
 
   if (layout.compression == BI_RLE8 || layout.compression == BI_RLE4) {
@@ -355,13 +358,13 @@ void decodeBmp(std::span<const std::uint8_t> file, const std::string& name, Devi
     try {
       decode(file, out, rows);
     } catch (const std::bad_alloc&) {
-      fail("out of memory");
+      fail(MessageId::DecodeOutOfMemory);
     }
   } catch (DecodeFailure& failure) {
     out.width = 0;
     out.height = 0;
     out.pixels.clear();  // keeps the storage for the next picture
-    throw Error("Could not decode picture " + name + ": " + failure.reason);
+    throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
   }
 }
 

@@ -40,7 +40,7 @@ std::span<const std::uint8_t> FileReference::read(ReadBuffer& buffer,
   // A picture rewritten since it was checked could have another size or none: its frame would
   // not be the one the user added, so it is refused rather than read.
   const auto changed = [&name] {
-    return Error("Could not decode picture " + name + ": the file changed after it was added");
+    return Error(Message::of(MessageId::DecodeFailed, name, Message::of(MessageId::FileChanged)));
   };
   if (status.st_dev != device_ || status.st_ino != inode_ || status.st_size != size_ ||
       status.st_mtim.tv_sec != modified_.tv_sec || status.st_mtim.tv_nsec != modified_.tv_nsec) {

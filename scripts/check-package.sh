@@ -17,11 +17,15 @@ fail() {
 contents=$(dpkg-deb -c "$package" | awk '{print $NF}')
 for path in ./usr/bin/quintorel ./usr/bin/quintorel-cli \
     ./usr/share/applications/quintorel.desktop \
-    ./usr/share/icons/hicolor/32x32/apps/quintorel.png \
+    ./usr/share/icons/hicolor/scalable/apps/quintorel.svg \
     ./usr/share/metainfo/io.github.quintorel.quintorel.metainfo.xml \
     ./usr/share/man/man1/quintorel.1.gz ./usr/share/man/man1/quintorel-cli.1.gz \
     ./usr/share/doc/quintorel/copyright ./usr/share/doc/quintorel/changelog.gz; do
   grep -qxF "$path" <<<"$contents" || fail "the package does not install $path"
+done
+for size in 16 32 48 64 128 256; do
+  grep -qxF "./usr/share/icons/hicolor/${size}x$size/apps/quintorel.png" <<<"$contents" ||
+    fail "the package does not install the ${size}x$size icon"
 done
 
 depends=$(dpkg-deb -f "$package" Depends)
@@ -41,6 +45,14 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$package" "$root"
 share=$root/usr/share
 desktop-file-validate "$share/applications/quintorel.desktop" || fail "desktop-file-validate"
+for size in 16 32 48 64 128 256; do
+  [[ $(identify -format '%wx%h' "$share/icons/hicolor/${size}x$size/apps/quintorel.png") == \
+     "${size}x$size" ]] || fail "the ${size}x$size icon is not $size pixels square"
+done
+# No display is needed to ask the window program for its version.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/quintorel" --version) ||
+  fail "quintorel --version without a display"
+[[ $version == "quintorel 1.0.0" ]] || fail "quintorel --version printed \"$version\""
 appstreamcli validate --no-net --pedantic \
   "$share/metainfo/io.github.quintorel.quintorel.metainfo.xml" || fail "appstreamcli validate"
 for page in "$share"/man/man1/*.1.gz; do

@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/setup.sh
-scripts/build.sh build
+# Only the two programs: the test suite is scripts/test.sh's to build.
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build --target quintorel quintorel-cli
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   cd "$root/samples"

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-ipafont-gothic
+  qt6-tools-dev qt6-l10n-tools  # lrelease and its CMake package, for the Japanese messages
   libimagequant-dev libspng-dev libturbojpeg0-dev zlib1g-dev
   ffmpeg mediainfo gstreamer1.0-tools gstreamer1.0-plugins-good imagemagick
   gstreamer1.0-libav  # avdec_msrle, GStreamer's reader of RLE8 clips

@@ -43,8 +43,25 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"rate_with_decimals", {"--rate=2.5", "-o", "x.avi", "a.bmp"}},
                     UsageCase{"rate_not_a_number", {"-r", "fast", "-o", "x.avi", "a.bmp"}},
                     UsageCase{"rate_without_value", {"-o", "x.avi", "a.bmp", "-r"}},
-                    UsageCase{"unknown_option", {"--colour", "-o", "x.avi", "a.bmp"}}),
+                    UsageCase{"unknown_option", {"--colour", "-o", "x.avi", "a.bmp"}},
+                    UsageCase{"output_ending_in_a_slash", {"-o", "out/", "a.bmp"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// "-o out/" once wrote the hidden clip "out/.avi"; a folder is never taken for the clip.
+TEST(Cli, AnOutputThatIsAFolderIsRefusedAndLeftAsItWas) {
+  TempDir scratch;
+  test::writeSolidBmp(scratch / "a.bmp", 2, 2, 0);
+  std::filesystem::create_directory(scratch / "out");
+  for (const char* output : {"out", "out/", "out.d/"}) {
+    const CliRun run = runCli({"-o", output, "a.bmp"}, scratch.path());
+    EXPECT_EQ(run.status, 2) << output;
+    EXPECT_EQ(run.err.rfind(std::string("quintorel-cli: the output ") + output + " is a folder", 0),
+              0u)
+        << run.err;
+  }
+  EXPECT_EQ(test::filesIn(scratch / "out"), std::vector<std::string>{});
+  EXPECT_EQ(test::filesIn(scratch.path()), (std::vector<std::string>{"a.bmp", "out"}));
+}
 
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
   TempDir scratch;
@@ -56,12 +73,13 @@ TEST(Cli, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, "quintorel-cli 1.0.0\n");
 }
 
-TEST(Cli, AMissingFileIsReportedAsItsEntryWouldBeNamedWithAFullStop) {
+// The described message on the first line, the file it is about on the second.
+TEST(Cli, AMissingFileIsReportedAsItsEntryWouldBeNamedWithAFullStopThenItsPath) {
   TempDir scratch;
   test::writeSolidBmp(scratch / "a.bmp", 4, 4, 0);
   const CliRun run = runCli({"-o", "out.avi", "a.bmp", "sub/missing.bmp"}, scratch.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "ﾌｧｲﾙ missing.bmp は開けません.\n");
+  EXPECT_EQ(run.err, "ﾌｧｲﾙ missing.bmp は開けません.\nsub/missing.bmp\n");
   EXPECT_FALSE(std::filesystem::exists(scratch / "out.avi"));
 }
 
@@ -85,6 +103,75 @@ TEST(Cli, AddsDirectoriesInListOrderAndFilesAsGivenThenWritesSilently) {
   EXPECT_EQ(pixels[0], 0x00);          // a.bmp
   EXPECT_EQ(pixels[8 * 8 * 3], 0xFF);  // B.bmp
   EXPECT_EQ(pixels[2 * 8 * 8 * 3], 0x00);
+}
+
+// Frames numbered without leading zeros: by name pan10 comes before pan2, which the command line
+// warns of and keeps, unless asked for the order by number.
+TEST(Cli, FramesNumberedInDifferentWidthsAreWarnedOfAndSortedByNumberOnRequest) {
+  TempDir scratch;
+  std::filesystem::create_directory(scratch / "pan");
+  test::writeSolidBmp(scratch / "pan" / "pan1.bmp", 4, 4, 0x000000);
+  test::writeSolidBmp(scratch / "pan" / "pan2.bmp", 4, 4, 0xFFFFFF);
+  test::writeSolidBmp(scratch / "pan" / "pan10.bmp", 4, 4, 0x000000);
+  const auto firstPixels = [&](const char* clip) {
+    const auto pixels = test::decodeRgb24(test::shellQuote((scratch / clip).string()));
+    std::vector<int> firsts;
+    for (std::size_t i = 0; i < pixels.size(); i += 4 * 4 * 3) firsts.push_back(pixels[i]);
+    return firsts;
+  };
+
+  const CliRun byName = runCli({"-o", "name.avi", "pan"}, scratch.path());
+  EXPECT_EQ(byName.status, 0) << byName.err;
+  EXPECT_EQ(byName.err,
+            "quintorel-cli: warning: in pan the names hold numbers of different widths, and by "
+            "name pan10.bmp comes before pan2.bmp; the frames go in name order (--order number "
+            "puts them in number order)\n");
+  EXPECT_EQ(firstPixels("name.avi"), (std::vector<int>{0x00, 0x00, 0xFF}));
+
+  const CliRun byNumber = runCli({"--order", "number", "-o", "number.avi", "pan"}, scratch.path());
+  EXPECT_EQ(byNumber.status, 0) << byNumber.err;
+  EXPECT_EQ(byNumber.err, "");
+  EXPECT_EQ(firstPixels("number.avi"), (std::vector<int>{0x00, 0xFF, 0x00}));
+
+  // Names of one width agree in both orders: no warning.
+  std::filesystem::remove(scratch / "pan" / "pan10.bmp");
+  EXPECT_EQ(runCli({"-o", "name.avi", "pan"}, scratch.path()).err, "");
+}
+
+// quintorel-cli's own messages follow the locale; the described ones stay as they are.
+TEST(Cli, ItsOwnMessagesAreJapaneseUnderAJapaneseLocaleAndEnglishOtherwise) {
+  TempDir scratch;
+  std::filesystem::create_directory(scratch / "out");
+  std::vector<std::uint8_t> jpeg = test::makeBmp24(4, 4, [](int, int) { return 0u; });
+  jpeg[14 + 14] = 0;  // biBitCount
+  jpeg[14 + 16] = 4;  // biCompression: BI_JPEG
+  test::writeFile(scratch / "bad.bmp", jpeg);
+  struct Case {
+    std::vector<std::string> args;
+    const char* english;
+    const char* japanese;
+  };
+  const Case cases[] = {
+      {{"-o", "out", "a.bmp"},
+       "quintorel-cli: the output out is a folder; name the clip's file (-o OUTPUT)\n",
+       "quintorel-cli: 出力 out はﾌｫﾙﾀﾞです。AVIﾌｧｲﾙ名を指定してください (-o OUTPUT)\n"},
+      {{"--order", "date", "-o", "x.avi", "a.bmp"},
+       "quintorel-cli: the order must be \"name\" or \"number\", not \"date\"\n",
+       "quintorel-cli: 並び順は \"name\" か \"number\" で指定してください (\"date\" は不正です)\n"},
+      {{"-o", "x.avi", "bad.bmp"},
+       "Could not decode picture bad.bmp: its pixels are JPEG data (compression 4), which is not "
+       "supported.\n",
+       "ﾋﾞｯﾄﾏｯﾌﾟ bad.bmp を読み込めません: 画素がJPEGﾃﾞｰﾀ(圧縮形式 4)で、扱えません.\n"},
+      {{"-o", "x.avi", "missing.bmp"}, "ﾌｧｲﾙ missing.bmp は開けません.\nmissing.bmp\n",
+       "ﾌｧｲﾙ missing.bmp は開けません.\nmissing.bmp\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string english = runCli(c.args, scratch.path(), "C.UTF-8").err;
+    const std::string japanese = runCli(c.args, scratch.path(), "ja_JP.UTF-8").err;
+    // Usage errors are followed by the usage text, which is not translated.
+    EXPECT_EQ(english.substr(0, std::string(c.english).size()), c.english);
+    EXPECT_EQ(japanese.substr(0, std::string(c.japanese).size()), c.japanese);
+  }
 }
 
 // What `convert in.png out.bmp` writes, the 124-byte header, in each variant ImageMagick chooses

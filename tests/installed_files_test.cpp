@@ -56,6 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Validation{"window_manual_page", "man", "man/quintorel.1", kManWarnings}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The icon at every size the package installs, each as ImageMagick reads it, and the scalable
+// one, which ImageMagick renders.
+TEST(Icons, ArePicturesOfTheirSizesAndTheScalableOneRenders) {
+  if (!test::haveTool("identify")) {
+    GTEST_SKIP() << "ImageMagick is missing; scripts/setup.sh installs it";
+  }
+  const std::string svg = sourceFile("app/icons/quintorel.svg");
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    const std::string png = sourceFile("app/icons/quintorel-" + std::to_string(size) + ".png");
+    const test::ToolResult read =
+        test::runTool("identify -format '%m %wx%h' " + test::shellQuote(png));
+    const std::string side = std::to_string(size);
+    EXPECT_EQ(read.output, "PNG " + side + "x" + side) << png;
+  }
+  const test::ToolResult scalable =
+      test::runTool("identify -format '%wx%h' " + test::shellQuote(svg) + " 2>/dev/null");
+  EXPECT_EQ(scalable.output, "256x256") << svg;
+}
+
 struct VersionMention {
   const char* name;
   std::string file;

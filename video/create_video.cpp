@@ -29,8 +29,8 @@ namespace {
 
 constexpr std::int32_t kColourCount = 256;
 
-std::string describeEntry(const CompositionList& list, int index) {
-  return "entry " + std::to_string(index + 1) + " (" + list.text(index) + ")";
+Message describeEntry(const CompositionList& list, int index) {
+  return Message::of(MessageId::EntryName, std::to_string(index + 1), list.text(index));
 }
 
 void giveUpWhenCancelled(const WorkProgress* progress) {
@@ -59,14 +59,13 @@ void checkEntry(const CompositionList& list, const std::vector<Bitmap>& pictures
   const Bitmap& picture = pictures[static_cast<std::size_t>(i)];
   const Bitmap& first = pictures[0];
   if (picture.empty()) {
-    throw Error("Cannot use " + describeEntry(list, i) + ": the picture is empty");
+    throw Error(Message::of(MessageId::EntryIsEmpty, describeEntry(list, i)));
   }
   if (!fitsFirst(pictures, static_cast<std::size_t>(i))) {
-    throw Error("Cannot use " + describeEntry(list, i) + ": it is " +
-                std::to_string(picture.width()) + " x " + std::to_string(picture.height()) +
-                " pixels, but " + describeEntry(list, 0) + " is " + std::to_string(first.width()) +
-                " x " + std::to_string(first.height()) +
-                "; every frame must have the size of the first");
+    throw Error(Message::of(MessageId::EntryHasOtherSize, describeEntry(list, i),
+                            std::to_string(picture.width()), std::to_string(picture.height()),
+                            describeEntry(list, 0), std::to_string(first.width()),
+                            std::to_string(first.height())));
   }
 }
 
@@ -159,8 +158,8 @@ struct ConvertedFrame {
 };
 
 Error conversionFailure(const CompositionList& list, int index, const ConversionResult& result) {
-  return Error("Could not convert " + describeEntry(list, index) + ": " +
-               std::string(result.reason()));
+  return Error(Message::of(MessageId::CouldNotConvert, describeEntry(list, index),
+                          std::string(result.reason())));
 }
 
 // The stream format: entry 0's header and the clip's colour table, as converting entry 0 would
@@ -262,7 +261,7 @@ void createVideo(const CompositionList& list, const std::filesystem::path& targe
     throw Error(std::string(messages::kOutOfMemory));
   } catch (const std::system_error& e) {
     // No thread could be started to work on the frames.
-    throw Error(std::string("Could not make the clip: ") + e.what());
+    throw Error(Message::of(MessageId::CouldNotMakeClip, e.what()));
   }
 }
 

@@ -39,6 +39,11 @@ class AboutBoxTest : public QObject {
     QCOMPARE(AboutBox->windowTitle(), QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報"));
     QCOMPARE(AboutBox->ProductName->text(), QString("Quintorel "));
     QCOMPARE(AboutBox->Version->text(), QString("Version : 1.00"));
+    // The licence notice as the copyright's second line, in the window's language, within the
+    // panel.
+    QCOMPARE(AboutBox->Copyright->text(),
+             QString::fromUtf8("Copyright (C) Marovek\nGPL-3.0-or-later のﾌﾘｰｿﾌﾄｳｪｱです (無保証)"));
+    QVERIFY(AboutBox->Panel1->contentsRect().contains(AboutBox->Copyright->geometry()));
     QCOMPARE(AboutBox->size(), QSize(294, 149));
     QCOMPARE(AboutBox->minimumSize(), AboutBox->maximumSize());
     const Qt::WindowFlags flags = AboutBox->windowFlags();

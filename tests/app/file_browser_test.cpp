@@ -114,13 +114,26 @@ class FileBrowserTest : public QObject {
     QCOMPARE(itemTexts(Form1->BitmapListBox), (QStringList{"a1.bmp", "a2.bmp"}));
   }
 
+  void f5ReadsTheFolderAgain() {
+    quintorel::test::writeSolidBmp(top_ / "new.bmp", 2, 2, 0);
+    fs::create_directory(top_ / "beta");
+    QCOMPARE(itemTexts(Form1->filelistbox1), QStringList{"top.bmp"});  // read once, at start
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->filelistbox1->setFocus();
+    QTest::keyClick(Form1->filelistbox1, Qt::Key_F5);
+    QCOMPARE(itemTexts(Form1->filelistbox1), (QStringList{"new.bmp", "top.bmp"}));
+    QCOMPARE(itemTexts(Form1->DirectoryListBox1), pathRows(top_, {"alpha", "beta", "Zeta"}));
+    QCOMPARE(fs::current_path(), top_);
+  }
+
   void aDirectoryThatCannotBeReadKeepsTheOneShown() {
     fs::remove_all(top_ / "alpha");  // gone since the list was read
     ErrorBoxRecorder boxes;
     doubleClickItem(Form1->DirectoryListBox1, rowOf("alpha"));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(
-        boxes.texts[0].startsWith("Could not read directory ") && boxes.texts[0].endsWith(u'.'),
+        boxes.texts[0].startsWith(QString::fromUtf8("ﾃﾞｨﾚｸﾄﾘ ")) && boxes.texts[0].endsWith(u'.'),
         qPrintable(boxes.texts[0]));
     QCOMPARE(fs::current_path(), top_);
     QCOMPARE(itemTexts(Form1->DirectoryListBox1), pathRows(top_, {"alpha", "Zeta"}));
@@ -134,7 +147,9 @@ class FileBrowserTest : public QObject {
     emit Form1->DriveComboBox1->driveChosen(
         QString::fromStdString((top_ / "no such directory").string()));
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].startsWith("Could not read directory "), qPrintable(boxes.texts[0]));
+    QVERIFY2(boxes.texts[0].startsWith(QString::fromUtf8("ﾃﾞｨﾚｸﾄﾘ ")) &&
+                 boxes.texts[0].contains(QString::fromUtf8(" を読み込めません: ")),
+             qPrintable(boxes.texts[0]));
     QCOMPARE(fs::current_path(), top_);
     QCOMPARE(Form1->DirectoryListBox1->directory(), top_);
     QCOMPARE(itemTexts(Form1->filelistbox1), QStringList{"top.bmp"});

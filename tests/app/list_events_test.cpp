@@ -8,6 +8,7 @@
 
 #include "app/tform1.h"
 #include "tests/app/support/window_test.h"
+#include "tests/support/bmp_fixture.h"
 
 using quintorel::Form1;
 using namespace quintorel::test;
@@ -219,8 +220,12 @@ class ListEventsTest : public QObject {
     QCOMPARE(panel(), count(5));
     QMenu* menu = openMenu();
     QVERIFY(menu);
-    const QStringList items = {QString::fromUtf8("上へ移動"), QString::fromUtf8("下へ移動"),
-                               QString::fromUtf8("削除")};
+    const QStringList items = {QString::fromUtf8("上へ移動"),
+                               QString::fromUtf8("下へ移動"),
+                               QString::fromUtf8("削除"),
+                               QString(),  // the separator
+                               QString::fromUtf8("番号順に並べ替え"),
+                               QString::fromUtf8("すべて削除")};
     QCOMPARE(captions(menu), items);
 
     Form1->StatusBar1->panel(0)->clear();
@@ -265,6 +270,50 @@ class ListEventsTest : public QObject {
     QCOMPARE(Form1->MoveUpItem->isEnabled(), up);
     QCOMPARE(Form1->MoveDownItem->isEnabled(), down);
     QVERIFY(Form1->DeleteItem->isEnabled());
+  }
+
+  // Frames numbered without leading zeros arrive in name order; the menu puts them in number
+  // order, the selection following its entry, and then empties the list.
+  void menuSortsByNumberAndClearsAll() {
+    for (const char* name : {"pan1.bmp", "pan2.bmp", "pan10.bmp", "pan100.bmp"}) {
+      writeSolidBmp(fixture_.dir() / name, 2, 2, 0x808080);
+    }
+    openWindows(fixture_.dir());
+    QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(itemTexts(Form1->BitmapListBox),
+             (QStringList{"pan1.bmp", "pan10.bmp", "pan100.bmp", "pan2.bmp"}));
+    Form1->StatusBar1->panel(0)->clear();
+    QTest::mouseClick(Form1->BitmapListBox->viewport(), Qt::RightButton, {},
+                      centreOf(Form1->BitmapListBox, 3));
+    chooseFromMenu(openMenu(), "番号順に並べ替え");
+    QCOMPARE(itemTexts(Form1->BitmapListBox),
+             (QStringList{"pan1.bmp", "pan2.bmp", "pan10.bmp", "pan100.bmp"}));
+    QCOMPARE(selectedRow(), 1);
+    QCOMPARE(panel(), count(4));
+
+    const QRgb shown = previewColour();
+    QTest::mouseClick(Form1->BitmapListBox->viewport(), Qt::RightButton, {},
+                      centreOf(Form1->BitmapListBox, 0));
+    chooseFromMenu(openMenu(), "すべて削除");
+    QCOMPARE(Form1->BitmapListBox->count(), 0);
+    QCOMPARE(panel(), count(0));
+    QCOMPARE(previewColour(), shown);  // as Remove selected leaves the preview
+    QCOMPARE(Form1->pictureBudget().available(), Form1->pictureBudget().capacity());
+  }
+
+  void deleteKeyRemovesTheSelectedEntry() {
+    openWithFiveEntries();
+    clickItem(Form1->BitmapListBox, 1);
+    Form1->StatusBar1->panel(0)->clear();
+    QTest::keyClick(Form1->BitmapListBox, Qt::Key_Delete);
+    QCOMPARE(itemTexts(Form1->BitmapListBox),
+             (QStringList{"c1.bmp", "c3.bmp", "c4.bmp", "c5.bmp"}));
+    QCOMPARE(selectedRow(), -1);
+    QCOMPARE(panel(), count(4));
+    QCOMPARE(previewColour(), kFiveColours[1]);
+    // Nothing selected: Delete removes nothing, and refreshes the count as the button does.
+    QTest::keyClick(Form1->BitmapListBox, Qt::Key_Delete);
+    QCOMPARE(Form1->BitmapListBox->count(), 4);
   }
 
   void rightClickOffTheEntriesDoesNothing() {

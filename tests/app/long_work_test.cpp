@@ -244,7 +244,8 @@ class LongWorkTest : public QObject {
     ErrorBoxRecorder boxes;
     create();
     QCOMPARE(boxes.texts,
-             QStringList{"Could not decode picture f04.bmp: the file changed after it was added."});
+             QStringList{QString::fromUtf8(
+                 "ﾋﾞｯﾄﾏｯﾌﾟ f04.bmp を読み込めません: 追加した後にﾌｧｲﾙが変更されました.")});
     QVERIFY(quintorel::test::filesIn(fixture_.out()).empty());
 
     // Without the refused entry the clip is made, entry 1 as it was read.

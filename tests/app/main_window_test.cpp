@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +69,20 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // The rate field's text area holds three digits whole in the field's font.
+  void rateFieldShowsThreeDigitsWhole() {
+    open();
+    auto* edit = Form1->SpinEdit1->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    Form1->SpinEdit1->setValue(120);
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps two pixels free on each side of its text.
+    const int area = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+    const int widest = edit->fontMetrics().horizontalAdvance(QStringLiteral("888"));
+    QVERIFY2(widest <= area, qPrintable(QStringLiteral("%1 > %2").arg(widest).arg(area)));
+    QCOMPARE(edit->text(), QString("120"));
+  }
+
   void tabWalksTheSixControls() {
     open();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -119,6 +134,9 @@ class MainWindowTest : public QObject {
     click(Form1->SpeedButton1);
     QCOMPARE(boxes.texts, QStringList{QString::fromUtf8("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.")});
     QCOMPARE(boxes.titles, QStringList{"Main_window_test"});
+    // Below the described text, the file it was among the folder's many.
+    const auto file = std::filesystem::canonical(fixture_.dir()) / "b.txt";
+    QCOMPARE(boxes.informativeTexts, QStringList{QString::fromStdString(file.string())});
     QCOMPARE(itemTexts(Form1->BitmapListBox), QStringList{"a.bmp"});
     QCOMPARE(panel(0), kInitialCount);  // the failing add never refreshed it
     clickItem(Form1->BitmapListBox, 0);
@@ -142,6 +160,7 @@ class MainWindowTest : public QObject {
     // Below the one item: the double-click selects nothing.
     QTest::mouseDClick(Form1->filelistbox1->viewport(), Qt::LeftButton, {}, QPoint(20, 100));
     QCOMPARE(boxes.texts, QStringList{QString::fromUtf8("ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています.")});
+    QCOMPARE(boxes.informativeTexts, QStringList{QString()});  // no file to name
     QCOMPARE(Form1->BitmapListBox->count(), 0);
     QCOMPARE(panel(0), kInitialCount);
   }

@@ -14,7 +14,9 @@ struct CliRun {
 };
 
 // Runs quintorel-cli with `args`, each passed as it is, bytes and all, in `cwd`, or in the
-// test's current directory when `cwd` is empty.
-CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
+// test's current directory when `cwd` is empty, with LC_ALL set to `locale` (so that its own
+// messages are English unless a test asks otherwise).
+CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& cwd = {},
+              const std::string& locale = "C.UTF-8");
 
 }  // namespace quintorel::test

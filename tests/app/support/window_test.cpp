@@ -17,10 +17,12 @@
 namespace quintorel::test {
 
 ErrorBoxRecorder::ErrorBoxRecorder() {
-  previous_ = setErrorBoxHook([this](const QString& text, const QString& title) {
-    texts << text;
-    titles << title;
-  });
+  previous_ = setErrorBoxHook(
+      [this](const QString& text, const QString& title, const QString& informative) {
+        texts << text;
+        titles << title;
+        informativeTexts << informative;
+      });
 }
 
 ErrorBoxRecorder::~ErrorBoxRecorder() { setErrorBoxHook(std::move(previous_)); }

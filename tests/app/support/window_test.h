@@ -26,6 +26,7 @@ class ErrorBoxRecorder {
 
   QStringList texts;
   QStringList titles;
+  QStringList informativeTexts;  // empty for an error that names no file
 
  private:
   ErrorBoxHook previous_;
