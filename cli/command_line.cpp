@@ -31,8 +31,8 @@ bool parseKeyInterval(const std::string& text, std::int32_t& interval) {
 }  // namespace
 
 std::string usageText() {
-  return "usage: quintorel-cli [-r RATE] [--dither] [--rle [--key-interval N]]\n"
-         "                     [--order name|number] -o OUTPUT INPUT...\n"
+  return "usage: quintorel-cli [-r RATE] [--dither] [--rle [--key-interval N]] "
+         "[--order name|number] -o OUTPUT INPUT...\n"
          "Writes the BMP pictures INPUT... (a directory adds all its listed files, sorted by "
          "name)\n"
          "as one AVI clip of 8-bit key frames.\n"

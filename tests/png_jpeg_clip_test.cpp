@@ -118,7 +118,7 @@ TEST(PngJpegClip, ATextFileBetweenTwoPngPicturesStopsTheFolderAndNoClipIsWritten
   convert(scratch, "source.bmp", "", "frames/c.png");
   const CliRun run = runCli({"-o", "out.avi", "frames"}, scratch.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\n");
+  EXPECT_EQ(run.err, "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\nframes/b.txt\n");
   EXPECT_FALSE(fs::exists(scratch / "out.avi"));
 }
 

@@ -298,7 +298,9 @@ class ListEventsTest : public QObject {
     QCOMPARE(Form1->BitmapListBox->count(), 0);
     QCOMPARE(panel(), count(0));
     QCOMPARE(previewColour(), shown);  // as Remove selected leaves the preview
-    QCOMPARE(Form1->pictureBudget().available(), Form1->pictureBudget().capacity());
+    // Every entry's share is back; only the preview's decoded 2 x 2 copy still counts.
+    QCOMPARE(Form1->pictureBudget().capacity() - Form1->pictureBudget().available(),
+             std::uint64_t{2 * 2 * 4});
   }
 
   void deleteKeyRemovesTheSelectedEntry() {
