@@ -6,9 +6,8 @@
 namespace quintorel {
 
 PreviewBox::PreviewBox(QWidget* parent)
-    : QWidget(parent), decoder_(this, [this](std::shared_ptr<DecodedPicture> decoded) {
-        show(std::move(decoded));
-      }) {}
+    : QWidget(parent),
+      decoder_([this](std::shared_ptr<DecodedPicture> decoded) { show(std::move(decoded)); }) {}
 
 void PreviewBox::setPicture(const Bitmap& picture) {
   image_ = QImage();

@@ -2,14 +2,12 @@
 #include "app/preview_decoder.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <exception>
 #include <utility>
 
 namespace quintorel {
 
-PreviewDecoder::PreviewDecoder(QObject* context, Done done)
-    : context_(context), done_(std::move(done)) {}
+PreviewDecoder::PreviewDecoder(Done done) : done_(std::move(done)) {}
 
 PreviewDecoder::~PreviewDecoder() {
   {
@@ -67,6 +65,18 @@ std::shared_ptr<DecodedPicture> PreviewDecoder::decode(const Bitmap& picture) co
   return decoded;
 }
 
+void PreviewDecoder::deliver() {
+  std::optional<std::pair<std::uint64_t, std::shared_ptr<DecodedPicture>>> result;
+  {
+    const std::lock_guard lock(mutex_);
+    result = std::exchange(result_, std::nullopt);
+  }
+  // None left, or a later request has been made meanwhile and this one is no longer wanted.
+  if (!result || result->first != pending_) return;
+  answered_ = result->first;
+  done_(std::move(result->second));
+}
+
 void PreviewDecoder::serve() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -77,15 +87,12 @@ void PreviewDecoder::serve() {
     lock.unlock();
     std::shared_ptr<DecodedPicture> decoded = decode(picture);
     picture = Bitmap();
-    QMetaObject::invokeMethod(
-        context_,
-        [this, id, decoded = std::move(decoded)]() mutable {
-          // A later request has been made meanwhile: this one is no longer wanted.
-          if (id != pending_) return;
-          answered_ = id;
-          done_(std::move(decoded));
-        },
-        Qt::QueuedConnection);
+    lock.lock();
+    // Handed over under the lock: what Qt hands between threads is invisible to the tools
+    // that check ours.
+    result_.emplace(id, std::move(decoded));
+    lock.unlock();
+    QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
     lock.lock();
   }
 }

@@ -37,16 +37,18 @@ class DecodedPicture {
 };
 
 // Decodes one picture at a time; a newer request replaces one not yet begun, and the result of
-// one overtaken while it ran is dropped. Results come back on the thread of `context`'s owner
-// through its event loop, or at once for a picture small enough to decode on the spot.
-class PreviewDecoder {
+// one overtaken while it ran is dropped. Results come back through the event loop of the thread
+// that made the decoder, or at once for a picture small enough to decode on the spot.
+class PreviewDecoder final : public QObject {
+  Q_OBJECT
  public:
   // Told the decoded picture, or null for one that shows nothing.
   using Done = std::function<void(std::shared_ptr<DecodedPicture>)>;
 
-  PreviewDecoder(QObject* context, Done done);
+  // `done` is called on the thread that makes the decoder, through its event loop.
+  explicit PreviewDecoder(Done done);
   // Waits for a decoding under way to end; its result is dropped.
-  ~PreviewDecoder();
+  ~PreviewDecoder() override;
   PreviewDecoder(const PreviewDecoder&) = delete;
   PreviewDecoder& operator=(const PreviewDecoder&) = delete;
 
@@ -63,9 +65,15 @@ class PreviewDecoder {
 
  private:
   std::shared_ptr<DecodedPicture> decode(const Bitmap& picture) const;
+  // The thread's loop.
   void serve();
 
-  QObject* context_;
+ private slots:
+  // Hands the thread's last result on, on the UI thread. Called by name, so that nothing Qt
+  // hands between threads carries data.
+  void deliver();
+
+ private:
   Done done_;
   std::shared_ptr<MemoryBudget> budget_;
   std::uint64_t pending_ = 0;   // requests made, on the UI thread
@@ -74,7 +82,9 @@ class PreviewDecoder {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<std::pair<std::uint64_t, Bitmap>> next_;  // under mutex_
-  bool stopping_ = false;                                 // under mutex_
+  // The last picture decoded and its request, under mutex_.
+  std::optional<std::pair<std::uint64_t, std::shared_ptr<DecodedPicture>>> result_;
+  bool stopping_ = false;  // under mutex_
   std::thread thread_;
 };
 

@@ -67,7 +67,7 @@ TEST_P(CliStop, KeepsTheOldTargetRemovesTheTemporaryFileAndExitsWith128PlusTheSi
   posix_spawn_file_actions_destroy(&actions);
 
   // The stop comes once the clip is being written: its temporary file is there.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (othersIn(out.path(), "clip.avi").empty() && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -132,6 +132,20 @@ class WorkInputTest : public QObject {
     QVERIFY(boxes.texts.isEmpty());
   }
 
+  // Add one (the double-click) of a large picture, the window closed as it loads: the
+  // picture is not appended. The close comes from a timer set before the double-click, so it
+  // is the first thing the work's event loop does, while the worker reads 48 MB.
+  void addOneCancelledAppendsNothing() {
+    quintorel::test::writeSolidBmp(fixture_.frames() / "large.bmp", 4000, 4000, 0x00FF00);
+    open(0);
+    ErrorBoxRecorder boxes;
+    QTimer::singleShot(0, [] { Form1->windowHandle()->close(); });
+    quintorel::test::doubleClickItem(Form1->filelistbox1, 0);
+    QVERIFY(Form1->isHidden());
+    QCOMPARE(Form1->BitmapListBox->count(), 0);
+    QVERIFY(boxes.texts.isEmpty());
+  }
+
   // The exit button, pressed while the creation is held at the opening of its file.
   void theExitButtonDuringACreationCancelsItAndClosesTheWindowAfter() {
     writeFrames(4);
