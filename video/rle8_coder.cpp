@@ -38,10 +38,9 @@ void putDelta(std::vector<std::uint8_t>& out, int dx, int dy) {
 void Rle8Coder::keyFrame(std::span<const std::uint8_t> rows, const Rle8Shape& shape,
                          std::vector<std::uint8_t>& out) {
   out.clear();
-  int rowsPassed = 0;
   for (int y = 0; y < shape.height; ++y) {
-    codeRow(rows.data() + static_cast<std::size_t>(y) * shape.stride, nullptr, shape.width, out,
-            rowsPassed);
+    keyRow_.code(rows.data() + static_cast<std::size_t>(y) * shape.stride, shape.width, out);
+    putEscape(out, 0);  // end of line
   }
   finish(shape, out);
 }

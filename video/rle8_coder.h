@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "video/rle8_key_row.h"
+
 namespace quintorel {
 
 // The byte sizes of a frame's rows: `width` indices in each stored row of `stride` bytes,
@@ -21,13 +23,15 @@ struct Rle8Shape {
 // only what changed since (a delta frame); both end with the end-of-picture escape.
 class Rle8Coder {
  public:
-  // Replaces `out` with the BI_RLE8 coding of `rows`. Within each row the coding is the
-  // smallest there is: encoded runs and absolute stretches chosen by a dynamic program.
+  // Replaces `out` with the BI_RLE8 coding of `rows`: encoded runs and absolute stretches
+  // chosen row by row by a dynamic program over the row's pieces (see Rle8KeyRow), which finds
+  // the smallest coding or one a few bytes above it in long rows of noise.
   void keyFrame(std::span<const std::uint8_t> rows, const Rle8Shape& shape,
                 std::vector<std::uint8_t>& out);
   // The same for the pixels that differ from `previous` (the frame before, same shape): pixels
   // that did not change are passed over with delta escapes where that is smaller, whole rows
-  // that did not change with one escape for up to 255 of them.
+  // that did not change with one escape for up to 255 of them. Each row with a change is coded
+  // by an exact dynamic program over its pixels, slower than a key frame's.
   void deltaFrame(std::span<const std::uint8_t> rows, std::span<const std::uint8_t> previous,
                   const Rle8Shape& shape, std::vector<std::uint8_t>& out);
 
@@ -48,6 +52,7 @@ class Rle8Coder {
   // The candidates for where an absolute stretch from x ends, one queue for each parity of
   // the end, kept in the order of their cost plus position.
   std::vector<int> ends_[2];
+  Rle8KeyRow keyRow_;  // the faster coder of a key frame's rows
 };
 
 }  // namespace quintorel
