@@ -114,10 +114,11 @@ int main(int argc, char** argv) {
     if (above > worst) worst = above, worstFrame = i;
   }
   const double above = 100.0 * (static_cast<double>(rleBytes) / smallestBytes - 1);
-  std::printf("frames %zu, raw %llu bytes, RLE8 %llu bytes, smallest %llu bytes, RLE8 above the "
-              "smallest %.3f %% (worst frame %zu: %.3f %%)\n",
-              raw.samples.size(), static_cast<unsigned long long>(rawBytes),
-              static_cast<unsigned long long>(rleBytes),
-              static_cast<unsigned long long>(smallestBytes), above, worstFrame, worst);
+  std::printf(
+      "frames %zu, raw %llu bytes, RLE8 %llu bytes, smallest %llu bytes, RLE8 above the "
+      "smallest %.3f %% (worst frame %zu: %.3f %%)\n",
+      raw.samples.size(), static_cast<unsigned long long>(rawBytes),
+      static_cast<unsigned long long>(rleBytes), static_cast<unsigned long long>(smallestBytes),
+      above, worstFrame, worst);
   return worst <= 0.5 ? 0 : 1;
 }

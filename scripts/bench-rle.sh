@@ -33,7 +33,8 @@ make_clip() {
 }
 make_clip cartoon-640x480 600 -f lavfi -i "smptebars=s=640x480:r=25[bars];color=c=red:s=80x60:r=25[red];color=c=yellow:s=40x40:r=25[yellow];[bars][red]overlay=x='mod(n*4\,560)':y=180[one];[one][yellow]overlay=x=300:y='mod(n*3\,440)'"
 make_clip photo-640x480 300 -loop 1 -i "$photo" -vf "scale=1280:-2,crop=640:480:x='n*1.5':y='n*0.4'"
-make_clip sky-640x480 60 -f lavfi -i "color=c=black:s=640x480:r=25" -vf "geq=r='70+0.12*Y':g='120+0.2*Y':b='210+0.08*Y'"
+# A sky from deep to pale blue, slightly lighter to the right: more than 256 colours.
+make_clip sky-640x480 60 -f lavfi -i "color=c=black:s=640x480:r=25" -vf "geq=r='40+0.15*Y+0.03*X':g='90+0.25*Y+0.02*X':b='190+0.1*Y'"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 seconds() { local start end; start=$(date +%s.%N); "$@"; end=$(date +%s.%N); awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'; }
