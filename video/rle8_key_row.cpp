@@ -170,7 +170,9 @@ void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8
       const std::uint32_t c = bytesOf(best3[kClosed]);
       toClosed = std::min(toClosed, pack(c + asRuns, 0, step(kRuns, kClosed)));
       offerOpen(c + 2 + un + cutBytes(n), n, step(kOpen, kClosed));
-      toOdd = std::min(toOdd, pack(c + restAsRuns + 3 + split, 1, step(kRunsThenOpen, kClosed)));
+      if (piece.equal) {
+        toOdd = std::min(toOdd, pack(c + restAsRuns + 3 + split, 1, step(kRunsThenOpen, kClosed)));
+      }
     }
     for (const std::uint8_t from : {kEven, kOdd}) {
       const std::uint32_t c = bytesOf(best3[from]);
@@ -178,6 +180,8 @@ void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8
       offerOpen(c + un + cutBytes(open + n) - cutBytes(open), open + n, step(kExtend, from));
       const std::uint32_t shut = closed(c, open);
       toClosed = std::min(toClosed, pack(shut + asRuns, 0, step(kCloseRuns, from)));
+      // Splitting single indices never pays: the open stretch takes them for a byte each.
+      if (!piece.equal) continue;
       toClosed = std::min(
           toClosed,
           pack(closed(c + 1 + cutBytes(open + 1) - cutBytes(open), open + 1) + restAsRuns + split,
