@@ -1,0 +1,258 @@
+// Rle8KeyRow: the dynamic program over a row's pieces, and the coding it chose.
+#include "video/rle8_key_row.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quintorel {
+
+namespace {
+
+// Far above any row's bytes, and still far below overflow when a few rows' worth are added.
+constexpr std::uint32_t kNever = std::numeric_limits<std::uint32_t>::max() / 4;
+
+// The states between pieces.
+enum State : std::uint8_t { kClosed = 0, kEven = 1, kOdd = 2 };
+
+// How a piece was coded, from which state: the step's kind times 4 plus the state before.
+enum Kind : std::uint8_t {
+  kRuns = 0,             // the whole piece as runs (single indices as runs of 1)
+  kOpen = 1,             // a new absolute stretch holds the whole piece
+  kRunsThenOpen = 2,     // runs, then the piece's last pixel begins an absolute stretch
+  kExtend = 3,           // the open stretch takes the whole piece
+  kCloseRuns = 4,        // the open stretch ends before the piece; the piece as runs
+  kAbsorbCloseRuns = 5,  // the open stretch takes the first pixel and ends; the rest as runs
+  kCloseRunsOpen = 6,    // the open stretch ends; runs; the last pixel begins a new stretch
+};
+
+constexpr std::uint8_t step(Kind kind, std::uint8_t from) {
+  return static_cast<std::uint8_t>(kind * 4 + from);
+}
+
+// Bytes of `count` equal indices as runs of at most 255.
+std::uint32_t runBytes(int count) { return 2 * static_cast<std::uint32_t>((count + 254) / 255); }
+
+// The escapes beyond the first that an absolute stretch of `length` needs when it is cut into
+// pieces of 254 (252 before a last piece of 1 or 2), two bytes each.
+std::uint32_t cutBytes(int length) {
+  return length <= 255 ? 0 : 2 * static_cast<std::uint32_t>((length - 256) / 254 + 1);
+}
+
+// What an open stretch of `length` costing `bytes` (its escape and pixels counted) costs once
+// closed: its pad byte; a stretch of 1 or 2 pixels cannot be absolute and is runs of 1.
+std::uint32_t closed(std::uint32_t bytes, int length) {
+  if (length >= 3) return bytes + static_cast<std::uint32_t>(length & 1);
+  return bytes - 2 - static_cast<std::uint32_t>(length) + 2 * static_cast<std::uint32_t>(length);
+}
+
+void putRuns(const std::uint8_t* row, int start, int count, bool equal,
+             std::vector<std::uint8_t>& out) {
+  if (!equal) {
+    for (int x = start; x < start + count; ++x) {
+      out.push_back(1);
+      out.push_back(row[x]);
+    }
+    return;
+  }
+  for (; count > 0; count -= 255) {
+    out.push_back(static_cast<std::uint8_t>(std::min(count, 255)));
+    out.push_back(row[start]);
+  }
+}
+
+void putStretch(const std::uint8_t* row, int start, int length, std::vector<std::uint8_t>& out) {
+  if (length < 3) {
+    putRuns(row, start, length, false, out);
+    return;
+  }
+  while (length > 0) {
+    int piece = length;
+    if (length > 255) piece = length - 254 < 3 ? 252 : 254;
+    out.push_back(0);
+    out.push_back(static_cast<std::uint8_t>(piece));
+    out.insert(out.end(), row + start, row + start + piece);
+    if (piece & 1) out.push_back(0);
+    start += piece;
+    length -= piece;
+  }
+}
+
+}  // namespace
+
+void Rle8KeyRow::findPieces(const std::uint8_t* row, int width) {
+  // Bit x of equal_ says whether pixel x equals pixel x + 1, found 16 pixels at a time: a
+  // photograph's row has too many short stretches for a branch at every pixel.
+  const auto words = static_cast<std::size_t>(width + 63) / 64 + 1;
+  equal_.assign(words, 0);
+  padded_.resize(static_cast<std::size_t>(width) + 32);
+  std::memcpy(padded_.data(), row, static_cast<std::size_t>(width));
+  // Past the row, indices that no pixel can equal in a row's last pair.
+  std::memset(padded_.data() + width, 0, 32);
+  if (width > 0)
+    padded_[static_cast<std::size_t>(width)] = static_cast<std::uint8_t>(~row[width - 1]);
+  const std::uint8_t* p = padded_.data();
+  for (int x = 0; x < width; x += 16) {
+    std::uint32_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 1));
+    bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, next)));
+#else
+    for (int i = 0; i < 16; ++i) bits |= static_cast<std::uint32_t>(p[x + i] == p[x + i + 1]) << i;
+#endif
+    equal_[static_cast<std::size_t>(x) / 64] |= std::uint64_t{bits} << (x % 64);
+  }
+  // Pairs past the row's last pixel never count.
+  const int pairs = width - 1;
+  if (pairs >= 0) {
+    equal_[static_cast<std::size_t>(pairs) / 64] &= (std::uint64_t{1} << (pairs % 64)) - 1;
+    for (std::size_t w = static_cast<std::size_t>(pairs) / 64 + 1; w < words; ++w) equal_[w] = 0;
+  }
+
+  // Each run of k set bits from x is an equal piece of k + 1 pixels; the pixels between equal
+  // pieces make one piece of single indices.
+  pieces_.clear();
+  auto nextWith = [&](int from, bool set) {
+    // The first x >= from whose bit is `set`, or width.
+    for (auto w = static_cast<std::size_t>(from) / 64; w < words; ++w) {
+      std::uint64_t bits = set ? equal_[w] : ~equal_[w];
+      if (w == static_cast<std::size_t>(from) / 64) bits &= ~std::uint64_t{0} << (from % 64);
+      if (bits) return std::min(width, static_cast<int>(w * 64) + std::countr_zero(bits));
+    }
+    return width;
+  };
+  for (int x = 0; x < width;) {
+    const int start = nextWith(x, true);
+    if (start > x) pieces_.push_back({x, start - x, false});
+    if (start >= width) break;
+    const int end = nextWith(start, false) + 1;
+    pieces_.push_back({start, end - start, true});
+    x = end;
+  }
+}
+
+void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8_t>& out) {
+  findPieces(row, width);
+
+  // The fewest bytes so far in each state, packed with the open stretch's length and the step
+  // that reached it so that the least of several offers is one branch-free minimum. An open
+  // stretch's escape and pixels are counted, its pad and cuts on closing or growing.
+  auto pack = [](std::uint32_t bytes, int open, std::uint8_t how) {
+    return std::uint64_t{bytes} << 32 | static_cast<std::uint64_t>(open) << 8 | how;
+  };
+  auto bytesOf = [](std::uint64_t packed) { return static_cast<std::uint32_t>(packed >> 32); };
+  auto openOf = [](std::uint64_t packed) { return static_cast<int>((packed >> 8) & 0xFFFFFF); };
+  constexpr std::uint64_t kNone = std::uint64_t{kNever} << 32;
+  std::uint64_t best3[3] = {0, kNone, kNone};
+  steps_.resize(pieces_.size());
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    const Piece& piece = pieces_[i];
+    const int n = piece.length;
+    const auto un = static_cast<std::uint32_t>(n);
+    const std::uint32_t asRuns = piece.equal ? runBytes(n) : 2 * un;
+    const std::uint32_t restAsRuns = piece.equal ? runBytes(n - 1) : 2 * (un - 1);
+    // A piece of one pixel has no first pixel to give and no last one to keep apart.
+    const std::uint32_t split = n >= 2 ? 0 : kNever;
+    std::uint64_t toClosed = kNone, toEven = kNone, toOdd = kNone;
+    auto offerOpen = [&](std::uint32_t bytes, int open, std::uint8_t how) {
+      const std::uint64_t offer = pack(bytes, open, how);
+      const bool odd = (open & 1) != 0;
+      toOdd = std::min(toOdd, odd ? offer : kNone);
+      toEven = std::min(toEven, odd ? kNone : offer);
+    };
+    {
+      const std::uint32_t c = bytesOf(best3[kClosed]);
+      toClosed = std::min(toClosed, pack(c + asRuns, 0, step(kRuns, kClosed)));
+      offerOpen(c + 2 + un + cutBytes(n), n, step(kOpen, kClosed));
+      if (piece.equal) {
+        toOdd = std::min(toOdd, pack(c + restAsRuns + 3 + split, 1, step(kRunsThenOpen, kClosed)));
+      }
+    }
+    for (const std::uint8_t from : {kEven, kOdd}) {
+      const std::uint32_t c = bytesOf(best3[from]);
+      const int open = openOf(best3[from]);
+      offerOpen(c + un + cutBytes(open + n) - cutBytes(open), open + n, step(kExtend, from));
+      const std::uint32_t shut = closed(c, open);
+      toClosed = std::min(toClosed, pack(shut + asRuns, 0, step(kCloseRuns, from)));
+      // Splitting single indices never pays: the open stretch takes them for a byte each.
+      if (!piece.equal) continue;
+      toClosed = std::min(
+          toClosed,
+          pack(closed(c + 1 + cutBytes(open + 1) - cutBytes(open), open + 1) + restAsRuns + split,
+               0, step(kAbsorbCloseRuns, from)));
+      toOdd = std::min(toOdd, pack(shut + restAsRuns + 3 + split, 1, step(kCloseRunsOpen, from)));
+    }
+    steps_[i] = {static_cast<std::uint8_t>(toClosed), static_cast<std::uint8_t>(toEven),
+                 static_cast<std::uint8_t>(toOdd)};
+    best3[kClosed] = toClosed;
+    best3[kEven] = toEven;
+    best3[kOdd] = toOdd;
+  }
+  std::uint32_t cost[3];
+  int length[3];
+  for (int k = 0; k < 3; ++k) {
+    cost[k] = bytesOf(best3[k]);
+    length[k] = openOf(best3[k]);
+  }
+
+  // The cheapest end, then the steps back to the start.
+  std::uint8_t state = kClosed;
+  std::uint32_t best = cost[kClosed];
+  for (const std::uint8_t open : {kEven, kOdd}) {
+    if (cost[open] < kNever / 2 && closed(cost[open], length[open]) < best) {
+      best = closed(cost[open], length[open]);
+      state = open;
+    }
+  }
+  path_.resize(pieces_.size());
+  for (std::size_t i = pieces_.size(); i-- > 0;) {
+    const Steps& s = steps_[i];
+    path_[i] = state == kClosed ? s.closed : state == kEven ? s.even : s.odd;
+    state = path_[i] & 3;
+  }
+
+  int openStart = 0;
+  int openLength = 0;
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    const Piece& piece = pieces_[i];
+    const int last = piece.start + piece.length - 1;
+    switch (static_cast<Kind>(path_[i] / 4)) {
+      case kRuns: putRuns(row, piece.start, piece.length, piece.equal, out); break;
+      case kOpen:
+        openStart = piece.start;
+        openLength = piece.length;
+        break;
+      case kRunsThenOpen:
+        putRuns(row, piece.start, piece.length - 1, piece.equal, out);
+        openStart = last;
+        openLength = 1;
+        break;
+      case kExtend: openLength += piece.length; break;
+      case kCloseRuns:
+        putStretch(row, openStart, openLength, out);
+        putRuns(row, piece.start, piece.length, piece.equal, out);
+        openLength = 0;
+        break;
+      case kAbsorbCloseRuns:
+        putStretch(row, openStart, openLength + 1, out);
+        putRuns(row, piece.start + 1, piece.length - 1, piece.equal, out);
+        openLength = 0;
+        break;
+      case kCloseRunsOpen:
+        putStretch(row, openStart, openLength, out);
+        putRuns(row, piece.start, piece.length - 1, piece.equal, out);
+        openStart = last;
+        openLength = 1;
+        break;
+    }
+  }
+  if (openLength > 0) putStretch(row, openStart, openLength, out);
+}
+
+}  // namespace quintorel
