@@ -31,8 +31,8 @@ done
 depends=$(dpkg-deb -f "$package" Depends)
 echo "check-package: Depends: $depends"
 depended=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
-for dependency in libc6 libstdc++6 libimagequant0 libqt6core6 libqt6gui6 libqt6widgets6 \
-    fonts-ipafont-gothic qt6-translations-l10n; do
+for dependency in libc6 libstdc++6 libimagequant0 libspng0 libturbojpeg0 libqt6core6 libqt6gui6 \
+    libqt6widgets6 fonts-ipafont-gothic qt6-translations-l10n; do
   grep -qxF "$dependency" <<<"$depended" || fail "no dependency on $dependency"
 done
 for field in Version:1.0.0 Section:graphics Architecture:amd64; do
