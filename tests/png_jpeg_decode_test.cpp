@@ -198,7 +198,9 @@ TEST(PngBuiltByHand, OneBitIndexedPicturesDecodeAsFfmpegReadsThem) {
   test::IndexedPng picture{.width = 37,
                            .height = 23,
                            .bitDepth = 1,
-                           .palette = {{0x12, 0x34, 0x56}, {0xFE, 0xDC, 0xBA}}};
+                           .palette = {{0x12, 0x34, 0x56}, {0xFE, 0xDC, 0xBA}},
+                           .alphas = {},
+                           .indices = {}};
   for (int i = 0; i < 37 * 23; ++i)
     picture.indices.push_back(static_cast<std::uint8_t>(i % 3 == 0));
   for (const std::vector<std::uint8_t>& alphas :

@@ -45,6 +45,9 @@ std::vector<std::uint8_t> withExifOrientation(const std::vector<std::uint8_t>& j
                                    'f',
                                    0,
                                    0};
+  // Room for all of it first: growing the 12 bytes inside insert() makes GCC 12 warn of a copy
+  // past their end that cannot happen.
+  out.reserve(out.size() + tiff.size() + jpeg.size());
   out.insert(out.end(), tiff.begin(), tiff.end());
   out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
   return out;
