@@ -27,7 +27,8 @@ void addFile(const NameList& files, const std::string& name, CompositionList& li
   } catch (Error& error) {
     // A file given alone to the command line is named as it was given.
     if (error.file().empty()) {
-      error.setFile(files.directory() == "." ? std::filesystem::path(name) : files.directory() / name);
+      error.setFile(files.directory() == "." ? std::filesystem::path(name)
+                                             : files.directory() / name);
     }
     throw;
   }

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test CI checks: the C++ files' formatting, the suite (built with
-# warnings as errors), the suite again
-# under the sanitizers, the tests that run work on several threads under ThreadSanitizer, and a
-# minute of fuzzing the BMP decoder.
+# warnings as errors), the suite again under the sanitizers, the tests that run work on several
+# threads under ThreadSanitizer, and a minute of fuzzing the BMP decoder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
