@@ -1,12 +1,12 @@
 // The program's entry: the application, the main window Form1 and the about box AboutBox.
+#include <QTimer>
+#include <iostream>
+
 #include "app/about1.h"
 #include "app/application.h"
 #include "app/application_setup.h"
 #include "app/start_arguments.h"
 #include "app/tform1.h"
-
-#include <QTimer>
-#include <iostream>
 
 int main(int argc, char** argv) {
   // Help, version and refusals need no display, so they come before the application.

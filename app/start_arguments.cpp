@@ -25,7 +25,8 @@ std::string usageText(Language language) {
          "folders given are added to the composition list as a drop adds them.\n"
          "  -h, --help     show this text\n"
          "      --version  show the version\n"
-         "      --         every later argument is a file or folder, even one beginning with \"-\"\n";
+         "      --         every later argument is a file or folder, even one beginning with "
+         "\"-\"\n";
 }
 
 }  // namespace
@@ -63,7 +64,9 @@ int answerWithoutWindow(const StartArguments& arguments, std::ostream& out, std:
   const Language language = languageOfEnvironment();
   switch (arguments.action) {
     case StartArguments::Action::Help: out << usageText(language); return 0;
-    case StartArguments::Action::Version: out << "quintorel " << QUINTOREL_VERSION << "\n"; return 0;
+    case StartArguments::Action::Version:
+      out << "quintorel " << QUINTOREL_VERSION << "\n";
+      return 0;
     case StartArguments::Action::Refused:
       err << "quintorel: " << arguments.refusal << "\n" << usageText(language);
       return 2;

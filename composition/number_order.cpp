@@ -51,8 +51,9 @@ bool numberOrderLess(std::string_view a, std::string_view b) {
 }
 
 void sortByNumber(std::vector<std::string>& names) {
-  std::stable_sort(names.begin(), names.end(),
-                   [](const std::string& a, const std::string& b) { return numberOrderLess(a, b); });
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return numberOrderLess(a, b);
+  });
 }
 
 std::optional<std::pair<std::string, std::string>> firstOutOfNumberOrder(

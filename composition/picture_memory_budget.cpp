@@ -48,9 +48,9 @@ std::uint64_t pictureMemoryBudget(const char* setting, std::uint64_t physical) {
 std::uint64_t pictureMemoryBudget() {
   const char* setting = std::getenv(kPictureMemoryVariable);
   if (setting && !mebibytes(setting)) {
-    const std::string note =
-        messageText(Message::of(MessageId::PictureMemoryNotANumber, kPictureMemoryVariable, setting),
-                    languageOfEnvironment());
+    const std::string note = messageText(
+        Message::of(MessageId::PictureMemoryNotANumber, kPictureMemoryVariable, setting),
+        languageOfEnvironment());
     std::fprintf(stderr, "%s\n", note.c_str());
   }
   return pictureMemoryBudget(setting, physicalMemory());

@@ -25,7 +25,8 @@ void sortEntriesByNumber(CompositionList& list, StatusText& frameCount) {
   std::vector<int> placed(order.size());
   std::iota(placed.begin(), placed.end(), 0);
   for (int to = 0; to < n; ++to) {
-    const auto at = std::find(placed.begin() + to, placed.end(), order[static_cast<std::size_t>(to)]);
+    const auto at =
+        std::find(placed.begin() + to, placed.end(), order[static_cast<std::size_t>(to)]);
     const int from = static_cast<int>(at - placed.begin());
     if (from != to) {
       list.move(from, to);

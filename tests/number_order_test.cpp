@@ -31,22 +31,26 @@ TEST_P(NumberOrder, SortsAsNumbered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberOrder,
-    testing::Values(
-        Sorting{"widths", {"pan10.bmp", "pan100.bmp", "pan2.bmp", "pan1.bmp"},
-                {"pan1.bmp", "pan2.bmp", "pan10.bmp", "pan100.bmp"}},
-        Sorting{"leading_zeros_by_value", {"f010.bmp", "f9.bmp", "f0008.bmp"},
-                {"f0008.bmp", "f9.bmp", "f010.bmp"}},
-        Sorting{"equal_values_by_bytes", {"f1.bmp", "f01.bmp", "f001.bmp"},
-                {"f001.bmp", "f01.bmp", "f1.bmp"}},
-        Sorting{"several_runs", {"s2-10.bmp", "s10-1.bmp", "s2-9.bmp"},
-                {"s2-9.bmp", "s2-10.bmp", "s10-1.bmp"}},
-        Sorting{"letter_case_ignored", {"B2.bmp", "a10.bmp", "A3.bmp"},
-                {"A3.bmp", "a10.bmp", "B2.bmp"}},
-        Sorting{"prefix_first", {"pan1x.bmp", "pan1"}, {"pan1", "pan1x.bmp"}},
-        // Longer than any integer type: compared as digits, never converted.
-        Sorting{"huge_numbers",
-                {"n123456789012345678901234567890", "n99999999999999999999999999999"},
-                {"n99999999999999999999999999999", "n123456789012345678901234567890"}}),
+    testing::Values(Sorting{"widths",
+                            {"pan10.bmp", "pan100.bmp", "pan2.bmp", "pan1.bmp"},
+                            {"pan1.bmp", "pan2.bmp", "pan10.bmp", "pan100.bmp"}},
+                    Sorting{"leading_zeros_by_value",
+                            {"f010.bmp", "f9.bmp", "f0008.bmp"},
+                            {"f0008.bmp", "f9.bmp", "f010.bmp"}},
+                    Sorting{"equal_values_by_bytes",
+                            {"f1.bmp", "f01.bmp", "f001.bmp"},
+                            {"f001.bmp", "f01.bmp", "f1.bmp"}},
+                    Sorting{"several_runs",
+                            {"s2-10.bmp", "s10-1.bmp", "s2-9.bmp"},
+                            {"s2-9.bmp", "s2-10.bmp", "s10-1.bmp"}},
+                    Sorting{"letter_case_ignored",
+                            {"B2.bmp", "a10.bmp", "A3.bmp"},
+                            {"A3.bmp", "a10.bmp", "B2.bmp"}},
+                    Sorting{"prefix_first", {"pan1x.bmp", "pan1"}, {"pan1", "pan1x.bmp"}},
+                    // Longer than any integer type: compared as digits, never converted.
+                    Sorting{"huge_numbers",
+                            {"n123456789012345678901234567890", "n99999999999999999999999999999"},
+                            {"n99999999999999999999999999999", "n123456789012345678901234567890"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NumberOrder, FirstOutOfOrderIsTheFirstPairNameOrderPutsTheOtherWay) {

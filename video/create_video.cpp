@@ -159,7 +159,7 @@ struct ConvertedFrame {
 
 Error conversionFailure(const CompositionList& list, int index, const ConversionResult& result) {
   return Error(Message::of(MessageId::CouldNotConvert, describeEntry(list, index),
-                          std::string(result.reason())));
+                           std::string(result.reason())));
 }
 
 // The stream format: entry 0's header and the clip's colour table, as converting entry 0 would

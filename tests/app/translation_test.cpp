@@ -39,8 +39,9 @@ class TranslationTest : public QObject {
     });
     quintorel::guarded([] { throw quintorel::Error(std::string("ﾒﾓﾘが足りません")); });
     QCOMPARE(boxes.texts,
-             (QStringList{QString::fromUtf8("ﾋﾞｯﾄﾏｯﾌﾟ %2.bmp を読み込めません: 大きさ 0 x 4 が不正です."),
-                          QString::fromUtf8("ﾒﾓﾘが足りません.")}));
+             (QStringList{
+                 QString::fromUtf8("ﾋﾞｯﾄﾏｯﾌﾟ %2.bmp を読み込めません: 大きさ 0 x 4 が不正です."),
+                 QString::fromUtf8("ﾒﾓﾘが足りません.")}));
   }
 };
 

@@ -2,8 +2,8 @@
 // screen is 640 x 512, and the window at (202, 232) would reach past its right and bottom.
 #include <QApplication>
 #include <QScreen>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <filesystem>
 
 #include "app/tform1.h"
@@ -41,13 +41,13 @@ class WindowPlacementTest : public QObject {
     QTest::addColumn<QPoint>("placed");
     const QPoint wanted(202, 232);
     QTest::newRow("fits") << QRect(wanted, QSize(400, 250)) << wanted;
-    QTest::newRow("past the right and bottom") << QRect(wanted, QSize(505, 350))
-                                               << QPoint(135, 162);
+    QTest::newRow("past the right and bottom")
+        << QRect(wanted, QSize(505, 350)) << QPoint(135, 162);
     // A frame 5 pixels wide with a title bar of 20 around the client area: the frame fits.
     QTest::newRow("frame around the client area")
         << QRect(202 - 5, 232 - 20, 505 + 10, 350 + 25) << QPoint(130, 157);
-    QTest::newRow("larger than the screen: top left wins") << QRect(wanted, QSize(900, 600))
-                                                           << QPoint(0, 0);
+    QTest::newRow("larger than the screen: top left wins")
+        << QRect(wanted, QSize(900, 600)) << QPoint(0, 0);
   }
   void placedWithin() {
     QFETCH(QRect, frame);
