@@ -103,8 +103,8 @@ void writeRows(ConversionContext& context, const DeviceBitmap& bitmap,
   if (bitCount <= 8 && (options.palette || bitCount != 8 || options.dither)) {
     map = &context.mapFor(tableFor(options, bitCount));
   }
-  std::optional<BlueNoiseDither> ditherer;
-  if (map && options.dither) ditherer.emplace(*map);
+  BlueNoiseDither* ditherer = nullptr;
+  if (map && options.dither) ditherer = &context.ditherFor(map->palette());
 
   std::vector<std::uint8_t> indices(bitCount < 8 ? static_cast<std::size_t>(bitmap.width) : 0);
   for (std::int32_t line = 0; line < lines; ++line) {
@@ -126,7 +126,7 @@ void writeRows(ConversionContext& context, const DeviceBitmap& bitmap,
       }
     } else if (bitCount == 8) {
       if (ditherer) {
-        ditherer->mapRow(in, out, static_cast<std::size_t>(bitmap.width), y);
+        ditherer->mapRow(*map, in, out, static_cast<std::size_t>(bitmap.width), y);
       } else if (map) {
         map->mapRow(in, out, static_cast<std::size_t>(bitmap.width));
       } else {
@@ -134,7 +134,7 @@ void writeRows(ConversionContext& context, const DeviceBitmap& bitmap,
       }
     } else {
       if (ditherer) {
-        ditherer->mapRow(in, indices.data(), indices.size(), y);
+        ditherer->mapRow(*map, in, indices.data(), indices.size(), y);
       } else {
         map->mapRow(in, indices.data(), indices.size());
       }
