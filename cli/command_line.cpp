@@ -27,8 +27,7 @@ std::string usageText() {
          "  -r, --rate RATE      frames per second, 1 to 120 (default 10)\n"
          "  -o, --output OUTPUT  the AVI file to write (\".avi\" is added to a name without "
          "extension)\n"
-         "      --dither         diffuse the colour error instead of mapping to the nearest "
-         "colour\n"
+         "      --dither         mix the nearest colours with a still pattern of blue noise\n"
          "  -h, --help           show this text\n"
          "      --version        show the version\n"
          "      --               every later argument is an INPUT, even one beginning with \"-\"\n";
