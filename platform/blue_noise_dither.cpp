@@ -67,12 +67,12 @@ void BlueNoiseDither::mapRow(ColourMap& map, const std::uint32_t* in, std::uint8
                              std::size_t width, std::int64_t y) {
   moved_.resize(width);
   amplitudes_.resize(width);
-  // Per channel, (threshold - 127.5) * 2 along the row's tile row, twice over, so that a run
-  // of 64 pixels reads it from any start without wrapping.
-  std::int32_t terms[3][128];
+  // Per channel, 2 * (threshold - 127.5) along the row's tile row: runs of 64 pixels from a
+  // multiple of 64 read it from its start.
+  std::int32_t terms[3][64];
   for (int c = 0; c < 3; ++c) {
     const std::uint8_t* noise = kBlueNoise[(y + kChannelShift[c][1]) & 63];
-    for (int x = 0; x < 128; ++x) terms[c][x] = 2 * noise[(x + kChannelShift[c][0]) & 63] - 255;
+    for (int x = 0; x < 64; ++x) terms[c][x] = 2 * noise[(x + kChannelShift[c][0]) & 63] - 255;
   }
   for (std::size_t x = 0; x < width; ++x) {
     const std::uint32_t rgb = in[x] & 0xFFFFFF;
