@@ -192,7 +192,7 @@ def main():
                 run(["convert", os.path.join(d, name), "-dither", mode, "-remap", palette,
                      "-type", "TrueColor", os.path.join(frames, name)])
             run(["ffmpeg", "-v", "error", "-y", "-i", os.path.join(frames, "f%03d.bmp"),
-                 "-c:v", "rawvideo", "-pix_fmt", "rgb24", o])
+                 "-c:v", "rawvideo", "-pix_fmt", "bgr24", o])
         return make
 
     methods = [("quintorel-cli, nearest colour", "nearest", ours(args.cli, False), args.repeat),
@@ -200,10 +200,12 @@ def main():
     if args.before_cli:
         methods.insert(1, ("quintorel-cli --dither, before", "dither-before",
                            ours(args.before_cli, True), args.repeat))
-    if not args.no_peers and shutil.which("convert"):
-        methods += [("ImageMagick -dither " + m, "magick-" + m, magick(m), 1)
-                    for m in ("FloydSteinberg", "Riemersma")]
     methods += [] if args.no_peers else [("ffmpeg paletteuse " + m, "ffmpeg-" + m, paletteuse(m), 1) for m in PALETTEUSE_MODES]
+
+    # ImageMagick runs once a frame, some seconds each on a busy machine: on the short clip.
+    magick_methods = [("ImageMagick -dither " + m, "magick-" + m, magick(m), 1)
+                      for m in ("FloydSteinberg", "Riemersma")
+                      if not args.no_peers and shutil.which("convert")]
 
     load = os.getloadavg()
     print("load average %.2f %.2f %.2f, %d cores" % (*load, os.cpu_count()))
@@ -213,7 +215,7 @@ def main():
         print("\n| %s, %d frames of %dx%d | butteraugli mean / worst | worst-frame PSNR | SSIM |"
               " flicker | bands | creation |" % (clip, len(source), WIDTH, HEIGHT))
         print("|---|---|---|---|---|---|---|")
-        for label, key, make, repeat in methods:
+        for label, key, make, repeat in methods + (magick_methods if clip == "sky" else []):
             avi = os.path.join(work, "out", "%s-%s.avi" % (clip, key))
             times = []
             for _ in range(repeat):
