@@ -12,7 +12,7 @@ namespace quintorel {
 
 struct CreationSettings {
   std::int32_t rate = 10;  // frames per second; brought into 1 .. 120
-  bool dither = false;     // error diffusion instead of plain nearest-colour mapping
+  bool dither = false;     // blue noise dithering instead of plain nearest-colour mapping
   // Told of each frame checked and each frame written; a cancellation ends the creation with
   // Cancelled, leaving the target as it was.
   WorkProgress* progress = nullptr;
