@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/blue_noise_dither.h"
 #include "platform/colour_map.h"
 #include "platform/palette.h"
 
@@ -20,9 +21,17 @@ class ConversionContext {
     if (!map_ || !samePalette(map_->palette(), table)) map_ = std::make_unique<ColourMap>(table);
     return *map_;
   }
+  // The same for dithering under `table`.
+  BlueNoiseDither& ditherFor(const Palette& table) {
+    if (!dither_ || !samePalette(dither_->palette(), table)) {
+      dither_ = std::make_unique<BlueNoiseDither>(table);
+    }
+    return *dither_;
+  }
 
  private:
   std::unique_ptr<ColourMap> map_;
+  std::unique_ptr<BlueNoiseDither> dither_;
 };
 
 }  // namespace quintorel

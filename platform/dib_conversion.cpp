@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bitmap_info_header.h"
+#include "platform/blue_noise_dither.h"
 #include "platform/colour_map.h"
 #include "platform/fixed_palette.h"
 
@@ -52,53 +53,6 @@ Palette tableFor(const ConversionOptions& options, unsigned bitCount) {
   }
   return table;
 }
-
-// Floyd-Steinberg error diffusion over the rows of one conversion, alternating direction from
-// row to row so that the error does not drift one way. Errors are kept in sixteenths.
-class Ditherer {
- public:
-  Ditherer(ColourMap& map, std::int32_t width)
-      : map_(map),
-        width_(width),
-        current_(3 * (static_cast<std::size_t>(width) + 2)),
-        next_(current_.size()) {}
-
-  void mapRow(const std::uint32_t* in, std::uint8_t* out) {
-    const Palette& table = map_.palette();
-    const int step = leftToRight_ ? 1 : -1;
-    std::int32_t x = leftToRight_ ? 0 : width_ - 1;
-    for (std::int32_t n = 0; n < width_; ++n, x += step) {
-      // Column x keeps its errors at 3 * (x + 1), leaving a spare column on either side.
-      int* here = current_.data() + 3 * (x + 1);
-      int* below = next_.data() + 3 * (x + 1);
-      int wanted[3];
-      for (int c = 0; c < 3; ++c) {
-        const int source = static_cast<int>((in[x] >> (16 - 8 * c)) & 0xFF);
-        wanted[c] = std::clamp(source + ((here[c] + 8) >> 4), 0, 255);
-      }
-      const std::uint8_t index =
-          map_.index(static_cast<std::uint32_t>(wanted[0] << 16 | wanted[1] << 8 | wanted[2]));
-      out[x] = index;
-      const Rgb& got = table.entries[index];
-      const int error[3] = {wanted[0] - got.red, wanted[1] - got.green, wanted[2] - got.blue};
-      for (int c = 0; c < 3; ++c) {
-        here[3 * step + c] += 7 * error[c];
-        below[-3 * step + c] += 3 * error[c];
-        below[c] += 5 * error[c];
-        below[3 * step + c] += error[c];
-      }
-    }
-    current_.swap(next_);
-    std::fill(next_.begin(), next_.end(), 0);
-    leftToRight_ = !leftToRight_;
-  }
-
- private:
-  ColourMap& map_;
-  std::int32_t width_;
-  std::vector<int> current_, next_;
-  bool leftToRight_ = true;
-};
 
 void packRow(const std::uint8_t* indices, std::int32_t width, unsigned bitCount,
              std::uint8_t* out) {
@@ -149,8 +103,8 @@ void writeRows(ConversionContext& context, const DeviceBitmap& bitmap,
   if (bitCount <= 8 && (options.palette || bitCount != 8 || options.dither)) {
     map = &context.mapFor(tableFor(options, bitCount));
   }
-  std::optional<Ditherer> ditherer;
-  if (map && options.dither) ditherer.emplace(*map, bitmap.width);
+  BlueNoiseDither* ditherer = nullptr;
+  if (map && options.dither) ditherer = &context.ditherFor(map->palette());
 
   std::vector<std::uint8_t> indices(bitCount < 8 ? static_cast<std::size_t>(bitmap.width) : 0);
   for (std::int32_t line = 0; line < lines; ++line) {
@@ -172,7 +126,7 @@ void writeRows(ConversionContext& context, const DeviceBitmap& bitmap,
       }
     } else if (bitCount == 8) {
       if (ditherer) {
-        ditherer->mapRow(in, out);
+        ditherer->mapRow(*map, in, out, static_cast<std::size_t>(bitmap.width), y);
       } else if (map) {
         map->mapRow(in, out, static_cast<std::size_t>(bitmap.width));
       } else {
@@ -180,7 +134,7 @@ void writeRows(ConversionContext& context, const DeviceBitmap& bitmap,
       }
     } else {
       if (ditherer) {
-        ditherer->mapRow(in, indices.data());
+        ditherer->mapRow(*map, in, indices.data(), indices.size(), y);
       } else {
         map->mapRow(in, indices.data(), indices.size());
       }

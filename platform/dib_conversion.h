@@ -20,9 +20,9 @@ struct ConversionOptions {
   // them black. Without, the platform's own: at 8 bits a fixed palette that covers the colour
   // cube evenly, at 4 bits the 16 colours of a VGA display, at 1 bit black and white.
   std::optional<Palette> palette;
-  // Each pixel's error against its entry is spread over its unconverted neighbours
-  // (Floyd-Steinberg, rows in alternating directions); a pixel whose colour is in the table
-  // still gets that entry while no error reaches it.
+  // Ordered dithering with blue noise (BlueNoiseDither): a pixel's index depends only on its
+  // colour and place, so it holds still wherever the picture does; a pixel whose colour is in
+  // the table still gets that entry.
   bool dither = false;
 };
 

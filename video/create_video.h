@@ -12,7 +12,7 @@ namespace quintorel {
 
 struct CreationSettings {
   std::int32_t rate = 10;  // frames per second; brought into 1 .. 120
-  bool dither = false;     // error diffusion instead of plain nearest-colour mapping
+  bool dither = false;     // blue noise dithering instead of plain nearest-colour mapping
   // Frames coded as BI_RLE8 instead of raw; then a whole picture (a key frame) every
   // `keyInterval` frames, and between them only what changed from the frame before.
   bool rle = false;
