@@ -11,12 +11,11 @@ namespace {
 
 QString stageText(WorkStage stage) {
   switch (stage) {
-    case WorkStage::Adding:
-      return QString::fromUtf8("構成ファイル一覧にビットマップファイルを追加しています");
-    case WorkStage::Checking: return QString::fromUtf8("ビットマップファイルを確認しています");
-    case WorkStage::Writing: return QString::fromUtf8("AVIファイルを作成しています");
-    case WorkStage::Finishing: return QString::fromUtf8("AVIファイルを仕上げています");
-    case WorkStage::Replacing: return QString::fromUtf8("保存しています。もうキャンセルできません");
+    case WorkStage::Adding: return ProgressBox::tr("Adding bitmap files to the composition list");
+    case WorkStage::Checking: return ProgressBox::tr("Checking the bitmap files");
+    case WorkStage::Writing: return ProgressBox::tr("Writing the AVI file");
+    case WorkStage::Finishing: return ProgressBox::tr("Finishing the AVI file");
+    case WorkStage::Replacing: return ProgressBox::tr("Saving; it can no longer be cancelled");
   }
   return {};
 }
@@ -41,7 +40,7 @@ ProgressBox::ProgressBox(QWidget* parent)
   // The count itself, not a percentage: "120 / 1500".
   Bar->setFormat(QStringLiteral("%v / %m"));
   Bar->setRange(0, 0);
-  CancelButton = new QPushButton(QString::fromUtf8("キャンセル"), this);
+  CancelButton = new QPushButton(tr("Cancel"), this);
   CancelButton->setGeometry(250, 62, 78, 24);
   CancelButton->setDefault(true);
   connect(CancelButton, &QPushButton::clicked, this, &ProgressBox::reject);
@@ -61,7 +60,7 @@ void ProgressBox::showProgress(WorkStage stage, int done, int total) {
 void ProgressBox::reject() {
   if (cancelling_ || irrevocable_) return;
   cancelling_ = true;
-  Label->setText(QString::fromUtf8("キャンセルしています"));
+  Label->setText(tr("Cancelling"));
   CancelButton->setEnabled(false);
   emit cancelRequested();
 }

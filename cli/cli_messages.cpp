@@ -14,7 +14,7 @@ struct Patterns {
 };
 
 // In the enum's order.
-constexpr std::array<Patterns, 8> kPatterns{{
+constexpr std::array<Patterns, 12> kPatterns{{
     {"option %1 needs a value", "ｵﾌﾟｼｮﾝ %1 には値が必要です"},
     {"the rate must be a whole number from 1 to 120, not \"%1\"",
      "再生速度は 1 から 120 までの整数で指定してください (\"%1\" は不正です)"},
@@ -29,6 +29,12 @@ constexpr std::array<Patterns, 8> kPatterns{{
      "%3; the frames go in name order (--order number puts them in number order)",
      "警告: %1 のﾌｧｲﾙ名の番号の桁数が揃っていないため、名前順では %2 が %3 より前になります。"
      "名前順で続けます (番号順にするには --order number)"},
+    {"the key interval must be a whole number from 1 up, not \"%1\"",
+     "ｷｰﾌﾚｰﾑ間隔は 1 以上の整数で指定してください (\"%1\" は不正です)"},
+    {"--key-interval needs --rle", "--key-interval には --rle が必要です"},
+    {"Stopped by %1: %2 was not written.", "%1 で中止しました: %2 は書き込まれていません。"},
+    {"Stopped by %1: %2 was written before the stop came.",
+     "%1 で中止しました: %2 は中止の前に書き込まれました。"},
 }};
 
 }  // namespace

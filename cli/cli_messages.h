@@ -17,6 +17,10 @@ enum class CliMessageId {
   OutputIsFolder,    // %1: the output given
   BadOrder,          // %1: the value given
   OutOfNumberOrder,  // %1: the folder, %2 and %3: the two names
+  BadKeyInterval,    // %1: the value given
+  KeyIntervalNeedsRle,
+  StoppedBefore,  // %1: the signal's name, %2: the output
+  StoppedAfter,   // %1: the signal's name, %2: the output
 };
 
 // The message in `language`, %1, %2 ... filled from `args`.

@@ -92,7 +92,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       line.rle = true;
     } else if (value("--key-interval", "--key-interval", text)) {
       if (!parseKeyInterval(text, line.keyInterval)) {
-        error = "the key interval must be a whole number from 1 up, not \"" + text + "\"";
+        error = cliMessage(CliMessageId::BadKeyInterval, {text});
         return std::nullopt;
       }
       haveKeyInterval = true;
@@ -120,7 +120,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     }
   }
   if (haveKeyInterval && !line.rle) {
-    error = "--key-interval needs --rle";
+    error = cliMessage(CliMessageId::KeyIntervalNeedsRle);
     return std::nullopt;
   }
   if (!haveOutput) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_messages.h"
 #include "cli/command_line.h"
 #include "cli/error_output.h"
 #include "cli/input_order.h"
@@ -45,8 +46,11 @@ void run(const quintorel::cli::CommandLine& line, quintorel::cli::SignalStop& st
 
 // A stop by signal is said on standard error; the status tells a script which signal it was.
 int stoppedBy(int signal, const std::filesystem::path& output, bool written) {
-  std::cerr << "Stopped by " << quintorel::cli::signalName(signal) << ": " << output.string()
-            << (written ? " was written before the stop came" : " was not written") << ".\n";
+  using quintorel::cli::CliMessageId;
+  std::cerr << quintorel::cli::cliMessage(
+                   written ? CliMessageId::StoppedAfter : CliMessageId::StoppedBefore,
+                   {quintorel::cli::signalName(signal), output.string()})
+            << "\n";
   return 128 + signal;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/bmp_decoder.h"
 #include "platform/error.h"
+#include "platform/message.h"
 #include "platform/messages.h"
 
 namespace quintorel {
@@ -43,10 +44,14 @@ struct DecompressorFree {
 };
 
 struct DecodeFailure {
-  std::string reason;
+  Message reason;
 };
 
-[[noreturn]] void fail(std::string reason) { throw DecodeFailure{std::move(reason)}; }
+[[noreturn]] void fail(MessageId reason) { throw DecodeFailure{Message::of(reason)}; }
+// The library's own words, which have no translation.
+[[noreturn]] void fail(const char* libraryReason) {
+  throw DecodeFailure{Message::value(libraryReason)};
+}
 
 // Adobe's CMYK, stored inverted (255 is no ink), multiplied out to RGB as ffmpeg does.
 void cmykToDevice(std::vector<std::uint32_t>& pixels) {
@@ -64,13 +69,13 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out) {
   try {
     header = checkJpegHeader(file);
   } catch (const Error&) {
-    fail("not a JPEG frame header");
+    fail(MessageId::NotAJpegFrameHeader);
   }
   const std::int64_t width = header.stored.width;
   const std::int64_t height = header.stored.height;
-  if (width > kMaxBmpSide || height > kMaxBmpSide) fail("too large");
+  if (width > kMaxBmpSide || height > kMaxBmpSide) fail(MessageId::TooLarge);
   if (static_cast<std::uint64_t>(width * height) > kMaxPixelsPerByte * file.size()) {
-    fail("cut short");
+    fail(MessageId::CutShort);
   }
 
   const std::unique_ptr<void, DecompressorFree> decompressor(tjInitDecompress());
@@ -82,7 +87,7 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out) {
                           &subsampling, &colourSpace) != 0) {
     fail(tjGetErrorStr2(decompressor.get()));
   }
-  if (statedWidth != width || statedHeight != height) fail("inconsistent frame header");
+  if (statedWidth != width || statedHeight != height) fail(MessageId::InconsistentJpegHeader);
   const bool cmyk = colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK;
 
   // Four bytes a pixel, as the device bitmap's pixels are: decoded in place.
@@ -161,13 +166,13 @@ void decodeJpeg(std::span<const std::uint8_t> file, const std::string& name, Dev
     try {
       decode(file, out);
     } catch (const std::bad_alloc&) {
-      fail("out of memory");
+      fail(MessageId::DecodeOutOfMemory);
     }
   } catch (DecodeFailure& failure) {
     out.width = 0;
     out.height = 0;
     out.pixels.clear();  // keeps the storage for the next picture
-    throw Error("Could not decode picture " + name + ": " + failure.reason);
+    throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
   }
 }
 

@@ -36,6 +36,10 @@ enum class MessageId {
   CouldNotReadDirectory,
   CouldNotChangeDirectory,
   PictureMemoryNotANumber,
+  NotAPngHeader,
+  InconsistentPngHeader,
+  NotAJpegFrameHeader,
+  InconsistentJpegHeader,
 };
 
 struct Message {

@@ -64,6 +64,13 @@ constexpr std::array kPatterns{
     Patterns{MessageId::PictureMemoryNotANumber,
              "%1=%2 is not a whole number of mebibytes; using the default",
              "%1=%2 はﾒﾋﾞﾊﾞｲﾄ単位の整数ではありません。既定値を使います"},
+    Patterns{MessageId::NotAPngHeader, "not a PNG image header", "PNGのﾍｯﾀﾞｰではありません"},
+    Patterns{MessageId::InconsistentPngHeader, "inconsistent image header",
+             "PNGのﾍｯﾀﾞｰが画素と合いません"},
+    Patterns{MessageId::NotAJpegFrameHeader, "not a JPEG frame header",
+             "JPEGのﾌﾚｰﾑﾍｯﾀﾞｰではありません"},
+    Patterns{MessageId::InconsistentJpegHeader, "inconsistent frame header",
+             "JPEGのﾌﾚｰﾑﾍｯﾀﾞｰが画素と合いません"},
 };
 
 constexpr auto kIds = [] {

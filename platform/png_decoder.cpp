@@ -10,6 +10,7 @@
 
 #include "platform/bmp_decoder.h"
 #include "platform/error.h"
+#include "platform/message.h"
 #include "platform/messages.h"
 #include "platform/picture_format.h"
 
@@ -43,24 +44,28 @@ struct ContextFree {
 
 // Thrown inside this file only; decodePng() turns it into the Error that names the file.
 struct DecodeFailure {
-  std::string reason;
+  Message reason;
 };
 
-[[noreturn]] void fail(std::string reason) { throw DecodeFailure{std::move(reason)}; }
+[[noreturn]] void fail(MessageId reason) { throw DecodeFailure{Message::of(reason)}; }
+// The library's own words, which have no translation.
+[[noreturn]] void fail(const char* libraryReason) {
+  throw DecodeFailure{Message::value(libraryReason)};
+}
 
 void decode(std::span<const std::uint8_t> file, DeviceBitmap& out) {
-  if (file.size() < kPngHeadSize) fail("cut short");
+  if (file.size() < kPngHeadSize) fail(MessageId::CutShort);
   const PngHeader header = checkPngHeader(file);
   const std::int64_t width = header.size.width;
   const std::int64_t height = header.size.height;
-  if (width > kMaxBmpSide || height > kMaxBmpSide) fail("too large");
+  if (width > kMaxBmpSide || height > kMaxBmpSide) fail(MessageId::TooLarge);
   const std::int64_t channels = header.colourType == 2   ? 3
                                 : header.colourType == 4 ? 2
                                 : header.colourType == 6 ? 4
                                                          : 1;
   const std::int64_t rowBytes = (width * channels * header.bitDepth + 7) / 8 + 1;
   if (static_cast<std::uint64_t>(rowBytes * height) > kMaxDeflateRatio * file.size()) {
-    fail("cut short");
+    fail(MessageId::CutShort);
   }
 
   const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(0));
@@ -72,7 +77,7 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out) {
   std::size_t size = 0;
   if (result == 0) result = spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &size);
   if (result != 0) fail(spng_strerror(result));
-  if (size != static_cast<std::size_t>(width * height) * 4) fail("inconsistent image header");
+  if (size != static_cast<std::size_t>(width * height) * 4) fail(MessageId::InconsistentPngHeader);
 
   out.pixels.resize(static_cast<std::size_t>(width * height));
   if (header.bitDepth == 16) {
@@ -141,16 +146,16 @@ void decodePng(std::span<const std::uint8_t> file, const std::string& name, Devi
       try {
         decode(file, out);
       } catch (const Error&) {
-        fail("not a PNG image header");
+        fail(MessageId::NotAPngHeader);
       }
     } catch (const std::bad_alloc&) {
-      fail("out of memory");
+      fail(MessageId::DecodeOutOfMemory);
     }
   } catch (DecodeFailure& failure) {
     out.width = 0;
     out.height = 0;
     out.pixels.clear();  // keeps the storage for the next picture
-    throw Error("Could not decode picture " + name + ": " + failure.reason);
+    throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
   }
 }
 

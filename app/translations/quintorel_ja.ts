@@ -99,12 +99,59 @@
         <source>%1=%2 is not a whole number of mebibytes; using the default</source>
         <translation>%1=%2 はﾒﾋﾞﾊﾞｲﾄ単位の整数ではありません。既定値を使います</translation>
     </message>
+    <message>
+        <source>not a PNG image header</source>
+        <translation>PNGのﾍｯﾀﾞｰではありません</translation>
+    </message>
+    <message>
+        <source>inconsistent image header</source>
+        <translation>PNGのﾍｯﾀﾞｰが画素と合いません</translation>
+    </message>
+    <message>
+        <source>not a JPEG frame header</source>
+        <translation>JPEGのﾌﾚｰﾑﾍｯﾀﾞｰではありません</translation>
+    </message>
+    <message>
+        <source>inconsistent frame header</source>
+        <translation>JPEGのﾌﾚｰﾑﾍｯﾀﾞｰが画素と合いません</translation>
+    </message>
 </context>
 <context>
     <name>quintorel::TAboutBox</name>
     <message>
         <source>Free software under GPL-3.0-or-later, with no warranty</source>
         <translation>GPL-3.0-or-later のﾌﾘｰｿﾌﾄｳｪｱです (無保証)</translation>
+    </message>
+</context>
+<context>
+    <name>quintorel::ProgressBox</name>
+    <message>
+        <source>Adding bitmap files to the composition list</source>
+        <translation>構成ファイル一覧にビットマップファイルを追加しています</translation>
+    </message>
+    <message>
+        <source>Checking the bitmap files</source>
+        <translation>ビットマップファイルを確認しています</translation>
+    </message>
+    <message>
+        <source>Writing the AVI file</source>
+        <translation>AVIファイルを作成しています</translation>
+    </message>
+    <message>
+        <source>Finishing the AVI file</source>
+        <translation>AVIファイルを仕上げています</translation>
+    </message>
+    <message>
+        <source>Saving; it can no longer be cancelled</source>
+        <translation>保存しています。もうキャンセルできません</translation>
+    </message>
+    <message>
+        <source>Cancelling</source>
+        <translation>キャンセルしています</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 </TS>
