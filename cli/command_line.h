@@ -13,8 +13,8 @@ struct CommandLine {
   Action action = Action::Create;
   std::int32_t rate = 10;  // the rate field's start value
   bool dither = false;
-  bool rle = false;                 // BI_RLE8 frames
-  std::int32_t keyInterval = 1;     // with rle: a key frame every this many frames
+  bool rle = false;              // BI_RLE8 frames
+  std::int32_t keyInterval = 1;  // with rle: a key frame every this many frames
   // How a directory's files are ordered: by name (as the window's file list shows them) or by
   // number (numberOrderLess).
   enum class Order { Name, Number };
