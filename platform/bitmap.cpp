@@ -170,4 +170,11 @@ void Bitmap::decodeInto(DeviceBitmap& out, ReadBuffer& buffer, RowSelection rows
   }
 }
 
+bool Bitmap::decodeIndicesInto(DeviceBitmap& out, ReadBuffer& buffer, BmpColourTable& table,
+                               RowSelection rows) const {
+  if (format_ != PictureFormat::Bmp || empty()) return false;
+  const std::span<const std::uint8_t> file = file_ ? file_->read(buffer, name_) : content_->bytes();
+  return decodeBmpIndices(file, name_, out, table, rows);
+}
+
 }  // namespace quintorel

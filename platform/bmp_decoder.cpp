@@ -273,12 +273,16 @@ void decodeRle(const Layout& layout, std::span<const std::uint8_t> data,
   }
 }
 
-void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection rows) {
+// With `indices`, an indexed picture is decoded into its indices, its colour table going to
+// `indices`, and any other picture is left undecoded: false.
+bool decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection rows,
+            BmpColourTable* indices = nullptr) {
   if (file.empty()) fail(MessageId::EmptyPicture);
   if (file.size() < kBmpFileHeaderSize + 4) fail(MessageId::CutShort);
   const std::span<const std::uint8_t> content = file.subspan(kBmpFileHeaderSize);
   const std::uint32_t headerSize = le::get32(content.data());
-  if (!isBmpHeaderSize(headerSize)) fail(MessageId::UnsupportedHeaderSize, std::to_string(headerSize));
+  if (!isBmpHeaderSize(headerSize))
+    fail(MessageId::UnsupportedHeaderSize, std::to_string(headerSize));
   if (content.size() < headerSize) fail(MessageId::CutShort);
   const Layout layout = readLayout(content);
   checkFormat(layout);
@@ -310,6 +314,12 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection 
     const std::uint8_t* e = &content[tableStart + i * layout.colourEntrySize];
     colours[i] = std::uint32_t{e[2]} << 16 | std::uint32_t{e[1]} << 8 | e[0];
   }
+  if (indices) {
+    if (layout.bitCount > 8) return false;
+    // A table whose every entry is its own index turns the decoders' colours into indices.
+    *indices = colours;
+    for (std::uint32_t i = 0; i < colours.size(); ++i) colours[i] = i;
+  }
 
   // bfOffBits counts from the start of the file. Some writers state it wrongly; it is
   // believed only where it can be right, else the rows follow the table.
@@ -331,6 +341,7 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection 
   out.height = static_cast<std::int32_t>(layout.height);
   out.planes = 1;
   out.bitsPixel = 32;
+  return true;
 }
 
 }  // namespace
@@ -356,7 +367,7 @@ void decodeBmp(std::span<const std::uint8_t> file, const std::string& name, Devi
                RowSelection rows) {
   try {
     try {
-      decode(file, out, rows);
+      static_cast<void>(decode(file, out, rows));
     } catch (const std::bad_alloc&) {
       fail(MessageId::DecodeOutOfMemory);
     }
@@ -364,6 +375,22 @@ void decodeBmp(std::span<const std::uint8_t> file, const std::string& name, Devi
     out.width = 0;
     out.height = 0;
     out.pixels.clear();  // keeps the storage for the next picture
+    throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
+  }
+}
+
+bool decodeBmpIndices(std::span<const std::uint8_t> file, const std::string& name,
+                      DeviceBitmap& out, BmpColourTable& table, RowSelection rows) {
+  try {
+    try {
+      return decode(file, out, rows, &table);
+    } catch (const std::bad_alloc&) {
+      fail(MessageId::DecodeOutOfMemory);
+    }
+  } catch (DecodeFailure& failure) {
+    out.width = 0;
+    out.height = 0;
+    out.pixels.clear();
     throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
   }
 }

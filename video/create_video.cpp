@@ -21,6 +21,7 @@
 #include "video/clip_palette.h"
 #include "video/frame_header.h"
 #include "video/frames_in_order.h"
+#include "video/indexed_pictures.h"
 #include "video/rle8_stream.h"
 
 namespace quintorel {
@@ -98,7 +99,7 @@ std::size_t workersFor(const Bitmap& first) {
 // to write without decoding it again.
 Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bitmap>& pictures,
                               std::span<FrameWorker> workers, DeviceBitmap& firstFrame,
-                              WorkProgress* progress) {
+                              WorkProgress* progress, bool choose) {
   ClipPalette colours;
   // Looking for a clip's own colours ends with its 257th; the threads are told.
   std::atomic<bool> wantDistinct = true;
@@ -130,7 +131,7 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
           progress->advanced(WorkStage::Checking, i + 1, static_cast<int>(pictures.size()));
         }
       });
-  return colours.palette();
+  return choose ? colours.palette() : Palette{};
 }
 
 // The file options with the finishing steps told to `progress`: each may still be cancelled
@@ -155,11 +156,12 @@ struct ConvertedFrame {
   std::vector<std::uint8_t> pixels;
   std::vector<std::uint8_t> coded;  // the BI_RLE8 coding of pixels, in an RLE8 clip
   ConversionResult converted;
+  bool passedThrough = false;  // of a clip of indexed pictures: the picture's own indices
 };
 
 Error conversionFailure(const CompositionList& list, int index, const ConversionResult& result) {
   return Error(Message::of(MessageId::CouldNotConvert, describeEntry(list, index),
-                          std::string(result.reason())));
+                           std::string(result.reason())));
 }
 
 // The stream format: entry 0's header and the clip's colour table, as converting entry 0 would
@@ -191,9 +193,12 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
   std::vector<FrameWorker> workers(workersFor(pictures[0]));
   // Kept from the checking pass until it is written: one frame's pixels for one decoding less.
   DeviceBitmap firstFrame;
-  const ConversionOptions options{
-      checkAndChoosePalette(list, pictures, workers, firstFrame, settings.progress),
-      settings.dither};
+  // Pictures that already are indexed under one table keep it and their indices: the checks
+  // still decode them, but no palette is chosen.
+  const std::optional<Palette> shared = sharedColourTable(pictures, settings.progress);
+  const Palette chosen =
+      checkAndChoosePalette(list, pictures, workers, firstFrame, settings.progress, !shared);
+  const ConversionOptions options{shared ? *shared : chosen, settings.dither};
   StreamFormat format = streamFormatOf(list, firstFrame, options);
   // Taken before the stream format becomes RLE8's: the frames are converted as raw ones.
   const BitmapInfoHeader rawHeader = format.header;
@@ -225,6 +230,14 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
       count, std::span<FrameWorker>(workers),
       [&](int i, FrameWorker& worker, ConvertedFrame& out) {
         out.pixels.resize(static_cast<std::size_t>(format.imageSize));
+        if (shared) {
+          out.passedThrough = indexRows(pictures[static_cast<std::size_t>(i)], *shared, rawHeader,
+                                        worker.frame, worker.file, out.pixels);
+          if (rle && out.passedThrough && rle->keyFrame(i)) {
+            rle->codeKeyFrame(worker.coder, out.pixels, out.coded);
+          }
+          return;
+        }
         // Entry 0 goes to the first worker, the only one to touch firstFrame from here on.
         if (i == 0) {
           worker.frame = std::move(firstFrame);
@@ -240,6 +253,11 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
       [&](int i, ConvertedFrame& out) {
         giveUpWhenCancelled(settings.progress);
         if (!out.converted) throw conversionFailure(list, i, out.converted);
+        // The picture changed between the passes; only a held picture can, by a fault.
+        if (shared && !out.passedThrough) {
+          throw Error(Message::of(MessageId::CouldNotConvert, describeEntry(list, i),
+                                  "its colour table changed"));
+        }
         if (rle) {
           rle->inOrder(i, out.pixels, out.coded);
           file.write(i, out.coded, rle->keyFrame(i) ? AVIIF_KEYFRAME : 0);
