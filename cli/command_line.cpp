@@ -28,11 +28,22 @@ bool parseKeyInterval(const std::string& text, std::int32_t& interval) {
   return true;
 }
 
+// Six hexadecimal digits, red, green and blue.
+bool parseColour(const std::string& text, std::uint32_t& rgb) {
+  std::uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
+  if (ec != std::errc() || ptr != end || text.size() != 6) return false;
+  rgb = value;
+  return true;
+}
+
 }  // namespace
 
 std::string usageText() {
   return "usage: quintorel-cli [-r RATE] [--dither] [--rle [--key-interval N]] "
-         "[--order name|number] -o OUTPUT INPUT...\n"
+         "[--order name|number] [--palette FILE] [--transparent[=RRGGBB]] [--system-colours] "
+         "-o OUTPUT INPUT...\n"
          "Writes the BMP pictures INPUT... (a directory adds all its listed files, sorted by "
          "name)\n"
          "as one AVI clip of 8-bit key frames.\n"
@@ -46,6 +57,11 @@ std::string usageText() {
          "changes between (default 1)\n"
          "      --order ORDER    a directory's files by \"name\" (default) or by \"number\" "
          "(pan2 before pan10)\n"
+         "      --palette FILE   the clip's colours are FILE's, in its order (GIMP, JASC or RIFF "
+         "palette, Adobe colour table, 8-bit BMP)\n"
+         "      --transparent[=RRGGBB]  an entry of its own for the key colour (default frame 0's "
+         "top-left pixel) and only for it\n"
+         "      --system-colours  entries 0-9 and 246-255 hold Windows' 20 static colours\n"
          "  -h, --help           show this text\n"
          "      --version        show the version\n"
          "      --               every later argument is an INPUT, even one beginning with \"-\"\n";
@@ -91,6 +107,24 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       line.dither = true;
     } else if (arg == "--rle") {
       line.rle = true;
+    } else if (arg == "--system-colours") {
+      line.systemColours = true;
+    } else if (arg == "--transparent") {
+      line.transparent = true;
+    } else if (arg.rfind("--transparent=", 0) == 0) {
+      std::uint32_t rgb = 0;
+      if (!parseColour(arg.substr(14), rgb)) {
+        error = cliMessage(CliMessageId::BadKeyColour, {arg.substr(14)});
+        return std::nullopt;
+      }
+      line.transparent = true;
+      line.keyColour = rgb;
+    } else if (value("--palette", "--palette", text)) {
+      if (text.empty()) {
+        error = cliMessage(CliMessageId::OptionNeedsValue, {"--palette"});
+        return std::nullopt;
+      }
+      line.palette = text;
     } else if (value("--key-interval", "--key-interval", text)) {
       if (!parseKeyInterval(text, line.keyInterval)) {
         error = "the key interval must be a whole number from 1 up, not \"" + text + "\"";

@@ -195,10 +195,14 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
   DeviceBitmap firstFrame;
   // Pictures that already are indexed under one table keep it and their indices: the checks
   // still decode them, but no palette is chosen.
-  const std::optional<Palette> shared = sharedColourTable(pictures, settings.progress);
-  const Palette chosen =
-      checkAndChoosePalette(list, pictures, workers, firstFrame, settings.progress, !shared);
-  const ConversionOptions options{shared ? *shared : chosen, settings.dither};
+  std::optional<Palette> shared = sharedColourTable(pictures, settings.progress);
+  if (shared && settings.palette && !sameTable(*shared, *settings.palette)) shared.reset();
+  const Palette chosen = checkAndChoosePalette(list, pictures, workers, firstFrame,
+                                               settings.progress, !shared && !settings.palette);
+  const ConversionOptions options{shared             ? *shared
+                                  : settings.palette ? *settings.palette
+                                                     : chosen,
+                                  settings.dither};
   StreamFormat format = streamFormatOf(list, firstFrame, options);
   // Taken before the stream format becomes RLE8's: the frames are converted as raw ones.
   const BitmapInfoHeader rawHeader = format.header;

@@ -25,6 +25,15 @@ Palette paletteOf(const BmpColourTable& table) {
 
 }  // namespace
 
+bool sameTable(const Palette& a, const Palette& b) {
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    const Rgb left = i < a.count ? a.entries[i] : Rgb{};
+    const Rgb right = i < b.count ? b.entries[i] : Rgb{};
+    if (left != right) return false;
+  }
+  return true;
+}
+
 std::optional<Palette> sharedColourTable(const std::vector<Bitmap>& pictures,
                                          const WorkProgress* progress) {
   if (pictures.empty()) return std::nullopt;

@@ -22,6 +22,9 @@ namespace quintorel {
 std::optional<Palette> sharedColourTable(const std::vector<Bitmap>& pictures,
                                          const WorkProgress* progress);
 
+// True when both give the same 256 entries, those past a palette's count taken as black.
+bool sameTable(const Palette& a, const Palette& b);
+
 // Decodes `picture`'s indices into `frame` and writes them as the rows of `format` (8 bits,
 // bottom-up, padded to 4 bytes) into `rows`. False, writing nothing, when the picture is no
 // longer an indexed one under `table` or its size is not the format's.
