@@ -14,7 +14,7 @@ struct Patterns {
 };
 
 // In the enum's order.
-constexpr std::array<Patterns, 16> kPatterns{{
+constexpr std::array<Patterns, 17> kPatterns{{
     {"option %1 needs a value", "ｵﾌﾟｼｮﾝ %1 には値が必要です"},
     {"the rate must be a whole number from 1 to 120, not \"%1\"",
      "再生速度は 1 から 120 までの整数で指定してください (\"%1\" は不正です)"},
@@ -43,6 +43,10 @@ constexpr std::array<Patterns, 16> kPatterns{{
     {"the palette %1 is cut short", "ﾊﾟﾚｯﾄ %1 は途中で切れています"},
     {"the key colour %1 is not in the palette %2, so it cannot have an entry of its own",
      "透過色 %1 はﾊﾟﾚｯﾄ %2 にないため、透過色の項目を作れません"},
+    {"--system-colours keeps Windows' 20 static colours at entries 0-9 and 246-255, and the "
+     "palette %1 does not hold them there",
+     "--system-colours は項目 0-9 と 246-255 に Windows の 20 の静的色を置きますが、ﾊﾟﾚｯﾄ %1 "
+     "のその位置にはありません"},
 }};
 
 }  // namespace

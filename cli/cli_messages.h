@@ -13,18 +13,19 @@ enum class CliMessageId {
   BadRate,           // %1: the value given
   EmptyOutput,
   NoOutput,
-  UnknownOption,     // %1: the option
-  OutputIsFolder,    // %1: the output given
-  BadOrder,          // %1: the value given
-  OutOfNumberOrder,  // %1: the folder, %2 and %3: the two names
-  BadKeyColour,      // %1: the value given
-  PaletteCannotOpen,       // %1: the palette file, %2: the system's reason
-  PaletteUnknownFormat,    // %1: the palette file
-  PaletteNoColours,        // %1: the palette file
-  PaletteTooManyColours,   // %1: the palette file, %2: how many it holds
-  PaletteBadLine,          // %1: the palette file, %2: the line's number
-  PaletteCutShort,         // %1: the palette file
-  KeyColourNotInPalette,   // %1: the key colour, %2: the palette file
+  UnknownOption,                // %1: the option
+  OutputIsFolder,               // %1: the output given
+  BadOrder,                     // %1: the value given
+  OutOfNumberOrder,             // %1: the folder, %2 and %3: the two names
+  BadKeyColour,                 // %1: the value given
+  PaletteCannotOpen,            // %1: the palette file, %2: the system's reason
+  PaletteUnknownFormat,         // %1: the palette file
+  PaletteNoColours,             // %1: the palette file
+  PaletteTooManyColours,        // %1: the palette file, %2: how many it holds
+  PaletteBadLine,               // %1: the palette file, %2: the line's number
+  PaletteCutShort,              // %1: the palette file
+  KeyColourNotInPalette,        // %1: the key colour, %2: the palette file
+  PaletteWithoutStaticColours,  // %1: the palette file
 };
 
 // The message in `language`, %1, %2 ... filled from `args`.

@@ -13,8 +13,8 @@ struct CommandLine {
   Action action = Action::Create;
   std::int32_t rate = 10;  // the rate field's start value
   bool dither = false;
-  bool rle = false;                 // BI_RLE8 frames
-  std::int32_t keyInterval = 1;     // with rle: a key frame every this many frames
+  bool rle = false;              // BI_RLE8 frames
+  std::int32_t keyInterval = 1;  // with rle: a key frame every this many frames
   // How a directory's files are ordered: by name (as the window's file list shows them) or by
   // number (numberOrderLess).
   enum class Order { Name, Number };
@@ -24,8 +24,8 @@ struct CommandLine {
   bool transparent = false;
   std::optional<std::uint32_t> keyColour;  // 0xRRGGBB
   bool systemColours = false;              // Windows' 20 static colours at 0-9 and 246-255
-  std::string output;               // with ".avi" added when it had no extension
-  std::vector<std::string> inputs;  // files and directories, in the order given
+  std::string output;                      // with ".avi" added when it had no extension
+  std::vector<std::string> inputs;         // files and directories, in the order given
 };
 
 // Reads `args` (without the program name). On a usage error returns nothing and puts the

@@ -21,6 +21,8 @@
 #include "platform/messages.h"
 #include "platform/palette_file.h"
 #include "video/create_video.h"
+#include "video/key_colour.h"
+#include "video/static_colours.h"
 
 namespace {
 
@@ -33,8 +35,8 @@ class NoStatus final : public quintorel::StatusText {
 // The palette of --palette, or the message that refuses it, naming the file.
 std::optional<quintorel::Palette> givenPalette(const quintorel::cli::CommandLine& line,
                                                std::string& refusal) {
-  using quintorel::cli::CliMessageId;
   using quintorel::cli::cliMessage;
+  using quintorel::cli::CliMessageId;
   if (line.palette.empty()) return std::nullopt;
   const quintorel::PaletteFile file = quintorel::readPaletteFile(line.palette);
   const std::string& name = line.palette;
@@ -59,6 +61,18 @@ std::optional<quintorel::Palette> givenPalette(const quintorel::cli::CommandLine
       refusal = cliMessage(CliMessageId::PaletteCutShort, {name});
       break;
   }
+  if (!refusal.empty()) return std::nullopt;
+  if (line.keyColour) {
+    quintorel::Palette table = file.palette;
+    if (!quintorel::KeyColour::in(table, *line.keyColour, line.systemColours)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(*line.keyColour));
+      refusal = cliMessage(CliMessageId::KeyColourNotInPalette, {hex, name});
+    }
+  }
+  if (line.systemColours && !quintorel::holdsStaticColours(file.palette)) {
+    refusal = cliMessage(CliMessageId::PaletteWithoutStaticColours, {name});
+  }
   return file.palette;
 }
 
@@ -76,6 +90,9 @@ void run(const quintorel::cli::CommandLine& line, const std::optional<quintorel:
   settings.rle = line.rle;
   settings.keyInterval = line.keyInterval;
   settings.palette = palette;
+  settings.transparent = line.transparent;
+  settings.keyColour = line.keyColour;
+  settings.systemColours = line.systemColours;
   settings.progress = &stop;
   quintorel::createVideo(list, line.output, settings);
 }

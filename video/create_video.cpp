@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <span>
@@ -22,7 +23,9 @@
 #include "video/frame_header.h"
 #include "video/frames_in_order.h"
 #include "video/indexed_pictures.h"
+#include "video/key_colour.h"
 #include "video/rle8_stream.h"
+#include "video/static_colours.h"
 
 namespace quintorel {
 
@@ -77,6 +80,7 @@ struct FrameWorker {
   ReadBuffer file;
   ConversionContext conversion;
   Rle8Coder coder;
+  std::vector<std::uint8_t> keyPixels;  // with a key colour: which pixels of the frame hold it
 };
 
 // Each worker holds a decoded frame, the file it came from and two converted frames: about ten
@@ -97,9 +101,9 @@ std::size_t workersFor(const Bitmap& first) {
 // table made per frame would mis-colour all later frames, and a fixed one fits no photograph.
 // Entry 0 is decoded whole into `firstFrame`, for the writing pass to describe the stream by and
 // to write without decoding it again.
-Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bitmap>& pictures,
-                              std::span<FrameWorker> workers, DeviceBitmap& firstFrame,
-                              WorkProgress* progress, bool choose) {
+ClipPalette checkAndGatherColours(const CompositionList& list, const std::vector<Bitmap>& pictures,
+                                  std::span<FrameWorker> workers, DeviceBitmap& firstFrame,
+                                  WorkProgress* progress) {
   ClipPalette colours;
   // Looking for a clip's own colours ends with its 257th; the threads are told.
   std::atomic<bool> wantDistinct = true;
@@ -131,7 +135,44 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
           progress->advanced(WorkStage::Checking, i + 1, static_cast<int>(pictures.size()));
         }
       });
-  return choose ? colours.palette() : Palette{};
+  return colours;
+}
+
+// The clip's table: the shared one of indexed pictures, the user's, or one chosen from the
+// clip's colours around the entries the options reserve; and the key colour's entry in it.
+Palette clipTable(const CreationSettings& settings, const std::optional<Palette>& shared,
+                  const ClipPalette& colours, const DeviceBitmap& firstFrame,
+                  std::optional<KeyColour>& key) {
+  if (shared) return *shared;
+  const std::uint32_t keyRgb = settings.keyColour.value_or(firstFrame.pixel(0, 0)) & 0xFFFFFF;
+  Palette table;
+  if (settings.palette) {
+    table = *settings.palette;
+    if (settings.systemColours && !holdsStaticColours(table)) {
+      throw Error(
+          std::string("The given palette does not hold Windows' 20 static colours at "
+                      "entries 0-9 and 246-255, as --system-colours asks"));
+    }
+  } else {
+    std::vector<Rgb> fixed;
+    if (settings.systemColours) fixed.assign(staticColours().begin(), staticColours().end());
+    if (settings.transparent) {
+      fixed.push_back({static_cast<std::uint8_t>(keyRgb >> 16),
+                       static_cast<std::uint8_t>(keyRgb >> 8), static_cast<std::uint8_t>(keyRgb)});
+    }
+    table = fixed.empty() ? colours.palette() : colours.palette(fixed);
+    if (settings.systemColours) table = withStaticColours(table);
+  }
+  if (settings.transparent) {
+    key = KeyColour::in(table, keyRgb, settings.systemColours);
+    if (!key) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(keyRgb));
+      throw Error(std::string("The key colour ") + hex +
+                  " is not in the given palette, so it cannot have an entry of its own");
+    }
+  }
+  return table;
 }
 
 // The file options with the finishing steps told to `progress`: each may still be cancelled
@@ -195,14 +236,19 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
   DeviceBitmap firstFrame;
   // Pictures that already are indexed under one table keep it and their indices: the checks
   // still decode them, but no palette is chosen.
-  std::optional<Palette> shared = sharedColourTable(pictures, settings.progress);
+  // Reserved entries and a key colour change indices, so such clips are always mapped.
+  std::optional<Palette> shared;
+  if (!settings.transparent && !settings.systemColours) {
+    shared = sharedColourTable(pictures, settings.progress);
+  }
   if (shared && settings.palette && !sameTable(*shared, *settings.palette)) shared.reset();
-  const Palette chosen = checkAndChoosePalette(list, pictures, workers, firstFrame,
-                                               settings.progress, !shared && !settings.palette);
-  const ConversionOptions options{shared             ? *shared
-                                  : settings.palette ? *settings.palette
-                                                     : chosen,
+  const ClipPalette colours =
+      checkAndGatherColours(list, pictures, workers, firstFrame, settings.progress);
+  std::optional<KeyColour> key;
+  const ConversionOptions options{clipTable(settings, shared, colours, firstFrame, key),
                                   settings.dither};
+  // Key pixels are put on their entry apart: every other pixel is mapped around it.
+  const ConversionOptions mapping{key ? key->others() : *options.palette, settings.dither};
   StreamFormat format = streamFormatOf(list, firstFrame, options);
   // Taken before the stream format becomes RLE8's: the frames are converted as raw ones.
   const BitmapInfoHeader rawHeader = format.header;
@@ -248,8 +294,14 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
         } else {
           pictures[static_cast<std::size_t>(i)].decodeInto(worker.frame, worker.file);
         }
+        if (key) key->takeKeyPixels(worker.frame, worker.keyPixels);
         out.converted = getDIBRows(worker.conversion, worker.frame, rawHeader, 0,
-                                   rawHeader.biHeight, out.pixels, options);
+                                   rawHeader.biHeight, out.pixels, mapping);
+        if (key && out.converted) {
+          key->putKeyPixels(worker.keyPixels, rawHeader.biWidth, rawHeader.biHeight,
+                            out.pixels.size() / static_cast<std::size_t>(rawHeader.biHeight),
+                            out.pixels);
+        }
         if (rle && out.converted && rle->keyFrame(i)) {
           rle->codeKeyFrame(worker.coder, out.pixels, out.coded);
         }
