@@ -177,6 +177,28 @@ void forEachRow(const Layout& layout, const std::uint8_t* data, std::size_t stri
   }
 }
 
+// The fourth byte of a 32-bit pixel as alpha. Writers that store none leave it 0 everywhere:
+// a picture with no pixel of alpha from half up is taken as one without alpha.
+void markTransparent(std::span<const std::uint8_t> data, std::size_t stride, const Layout& layout,
+                     DeviceBitmap& out) {
+  const auto width = static_cast<std::size_t>(layout.width);
+  const auto height = static_cast<std::size_t>(layout.height);
+  bool anyOpaque = false;
+  for (std::size_t y = 0; y < height && !anyOpaque; ++y) {
+    const std::uint8_t* s = data.data() + y * stride;
+    for (std::size_t x = 0; x < width && !anyOpaque; ++x) anyOpaque = s[4 * x + 3] >= 0x80;
+  }
+  if (!anyOpaque) return;
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::size_t fileRow = layout.topDown ? y : height - 1 - y;
+    const std::uint8_t* s = data.data() + fileRow * stride;
+    std::uint32_t* d = out.pixels.data() + y * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      if (s[4 * x + 3] < 0x80) d[x] |= kTransparentMark;
+    }
+  }
+}
+
 void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data,
                         const BmpColourTable& colours, const Masks& masks, DeviceBitmap& out,
                         RowSelection rows) {
@@ -251,6 +273,7 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
                        d[x] = le::get32(s + 4 * x) & 0x00FFFFFF;
                      }
                    });
+        if (out.markTransparent) markTransparent(data, rowStride, layout, out);
       } else {
         decodeMasked(4, [](const std::uint8_t* p) { return le::get32(p); });
       }

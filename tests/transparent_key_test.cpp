@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/clip_probe.h"
+#include "tests/support/png_fixture.h"
 #include "tests/support/rle8_decode.h"
 #include "tests/support/temp_dir.h"
 #include "video/static_colours.h"
@@ -166,6 +168,60 @@ TEST_F(KeyColourClip, CombinationsThatCannotHoldAreRefusedWithTheReason) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(test::readFile(dir_ / "out.avi").size(), 8u);
+  }
+}
+
+// Pictures with alpha: their transparent pixels (alpha below half) land on the key entry
+// whatever colour they store, the half-opaque and opaque ones do not.
+TEST(KeyColourAlpha, TransparentPixelsOfPicturesWithAlphaTakeTheKeyEntry) {
+  test::TempDir dir;
+  // 32-bit BMP: B, G, R, alpha.
+  const auto alphaAt = [](int x, int) { return static_cast<std::uint8_t>(x * 40); };
+  test::BmpFields bmp;
+  bmp.width = 8;
+  bmp.height = 2;
+  bmp.bitCount = 32;
+  for (int row = 0; row < 2; ++row) {
+    for (int x = 0; x < 8; ++x) {
+      bmp.rows.insert(bmp.rows.end(), {static_cast<std::uint8_t>(x * 30), 0x40,
+                                       static_cast<std::uint8_t>(row * 90), alphaAt(x, row)});
+    }
+  }
+  test::writeFile(dir / "a.bmp", test::makeBmp(bmp));
+  // Indexed PNG whose entry 1 is fully transparent and entry 2 half.
+  test::IndexedPng png;
+  png.width = 8;
+  png.height = 2;
+  png.bitDepth = 8;
+  png.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {255, 0, 255}};
+  png.alphas = {255, 0, 128};
+  for (int i = 0; i < 16; ++i) png.indices.push_back(static_cast<std::uint8_t>(i % 4));
+  test::writeFile(dir / "b.png", test::makeIndexedPng(png));
+
+  const struct {
+    std::string file;
+    std::function<bool(int x, int y)> transparent;
+  } cases[] = {
+      {"a.bmp", [&](int x, int y) { return alphaAt(x, y) < 128; }},
+      {"b.png", [](int x, int y) { return (y * 8 + x) % 4 == 1 || (y * 8 + x) % 4 == 3; }},
+  };
+  for (const auto& c : cases) {
+    const test::CliRun run = test::runCli(
+        {"--transparent=FF00FF", "-o", (dir / "out.avi").string(), (dir / c.file).string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Clip clip = readClip(dir / "out.avi", false);
+    int key = -1;
+    for (int i = 0; i < 256 && key < 0; ++i) {
+      if (clip.table[static_cast<std::size_t>(i)] == Rgb{0xFF, 0x00, 0xFF}) key = i;
+    }
+    ASSERT_GE(key, 0) << c.file;
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(clip.frames[0][static_cast<std::size_t>((1 - y) * 8 + x)] == key,
+                  c.transparent(x, y))
+            << c.file << " at " << x << ", " << y;
+      }
+    }
   }
 }
 

@@ -288,8 +288,10 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
           }
           return;
         }
-        // Entry 0 goes to the first worker, the only one to touch firstFrame from here on.
-        if (i == 0) {
+        // Entry 0 goes to the first worker, the only one to touch firstFrame from here on; with
+        // a key colour it is decoded again, its transparent pixels marked this time.
+        worker.frame.markTransparent = key.has_value();
+        if (i == 0 && !key) {
           worker.frame = std::move(firstFrame);
         } else {
           pictures[static_cast<std::size_t>(i)].decodeInto(worker.frame, worker.file);

@@ -39,7 +39,7 @@ void KeyColour::takeKeyPixels(DeviceBitmap& frame, std::vector<std::uint8_t>& ma
   const std::uint32_t standIn =
       std::uint32_t{standIn_.red} << 16 | std::uint32_t{standIn_.green} << 8 | standIn_.blue;
   for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-    if ((frame.pixels[i] & 0xFFFFFF) == rgb_) {
+    if ((frame.pixels[i] & 0xFFFFFF) == rgb_ || (frame.pixels[i] & kTransparentMark) != 0) {
       mask[i] = 1;
       frame.pixels[i] = standIn;
     }

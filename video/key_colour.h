@@ -1,6 +1,6 @@
 // A transparent key colour: an entry of the clip's table that holds it exactly and that a
-// pixel is mapped to if and only if its colour is the key colour, so that Windows' Animation
-// control in transparent mode shows the window through exactly those pixels.
+// pixel is mapped to if and only if its colour is the key colour or it is transparent, so that
+// Windows' Animation control in transparent mode shows the window through exactly those pixels.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,8 @@ class KeyColour {
   // The table every other pixel is mapped through: the clip's without the key's entry.
   const Palette& others() const { return others_; }
 
-  // Marks the key pixels of `frame` in `mask` and gives them the colour of their nearest other
+  // Marks the key pixels of `frame` (those of the key colour and those marked transparent) in
+  // `mask` and gives them the colour of their nearest other
   // entry, so that mapping and diffusing the other pixels neither takes nor spreads anything
   // from the key colour.
   void takeKeyPixels(DeviceBitmap& frame, std::vector<std::uint8_t>& mask) const;
