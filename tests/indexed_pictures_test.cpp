@@ -14,6 +14,7 @@
 #include "tests/support/cli_run.h"
 #include "tests/support/clip_probe.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/png_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace quintorel {
@@ -150,6 +151,57 @@ INSTANTIATE_TEST_SUITE_P(Pictures, IndexedPassThrough,
                                            IndexedCase{"Rle4", 4, BI_RLE4},
                                            IndexedCase{"Rle8", 8, BI_RLE8}),
                          [](const auto& info) { return info.param.name; });
+
+// Indexed PNG pictures of 1, 2, 4 and 8 bits under one palette, with and without interlacing
+// and a tRNS chunk: the palette and indices pass through as a BMP's do.
+TEST(IndexedPictures, IndexedPngPicturesPassThroughAsBmpPicturesDo) {
+  for (const int depth : {1, 2, 4, 8}) {
+    test::TempDir dir;
+    fs::create_directory(dir / "in");
+    const std::vector<std::uint32_t> table = tableOf(1 << depth);
+    test::IndexedPng png;
+    png.width = kWidth;
+    png.height = kHeight;
+    png.bitDepth = depth;
+    for (const std::uint32_t rgb : table) {
+      png.palette.push_back({static_cast<std::uint8_t>(rgb >> 16),
+                             static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
+    }
+    if (depth == 8) png.alphas = {0, 128};
+    constexpr int kFrames = 2;
+    for (int f = 0; f < kFrames; ++f) {
+      png.indices.clear();
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          png.indices.push_back(static_cast<std::uint8_t>(indexAt(f, x, y, depth)));
+        }
+      }
+      test::writeFile(dir / "in" / ("p" + std::to_string(f) + ".png"), test::makeIndexedPng(png));
+    }
+    const test::CliRun run =
+        test::runCli({"-o", (dir / "out.avi").string(), (dir / "in").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const test::StoredStream stream = test::readStoredStream(dir / "out.avi");
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const std::uint8_t* e = &stream.format[BitmapInfoHeader::kSize + 4 * i];
+      EXPECT_EQ(std::uint32_t{e[2]} << 16 | std::uint32_t{e[1]} << 8 | e[0], table[i])
+          << depth << " bits, entry " << i;
+    }
+    const std::vector<std::uint8_t> file = test::readFile(dir / "out.avi");
+    const auto samples = test::samplesInMovi(file, test::parseRiff(file));
+    ASSERT_EQ(samples.size(), std::size_t{kFrames});
+    const int stride = (kWidth + 3) / 4 * 4;
+    for (int f = 0; f < kFrames; ++f) {
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          ASSERT_EQ(samples[f].bytes[static_cast<std::size_t>((kHeight - 1 - y) * stride + x)],
+                    indexAt(f, x, y, depth))
+              << depth << " bits, frame " << f << " at " << x << ", " << y;
+        }
+      }
+    }
+  }
+}
 
 // Two tables, or an indexed picture beside a true-colour one: the palette is chosen, so the
 // table's order and its duplicate entry are not kept, while the colours still come out exact.
