@@ -36,6 +36,8 @@ enum class MessageId {
   CouldNotReadDirectory,
   CouldNotChangeDirectory,
   PictureMemoryNotANumber,
+  KeyColourNotInPalette,
+  PaletteWithoutStaticColours,
 };
 
 struct Message {

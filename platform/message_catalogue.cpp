@@ -27,8 +27,7 @@ constexpr std::array kPatterns{
              "画素がPNGﾃﾞｰﾀ(圧縮形式 5)で、扱えません"},
     Patterns{MessageId::UnsupportedCompression, "unsupported compression %1",
              "圧縮形式 %1 は扱えません"},
-    Patterns{MessageId::UnsupportedBitCount, "unsupported bit count %1",
-             "ﾋﾞｯﾄ数 %1 は扱えません"},
+    Patterns{MessageId::UnsupportedBitCount, "unsupported bit count %1", "ﾋﾞｯﾄ数 %1 は扱えません"},
     Patterns{MessageId::UnsupportedBitCountWithCompression,
              "unsupported bit count %1 with compression %2",
              "圧縮形式 %2 のﾋﾞｯﾄ数 %1 は扱えません"},
@@ -65,6 +64,13 @@ constexpr std::array kPatterns{
     Patterns{MessageId::PictureMemoryNotANumber,
              "%1=%2 is not a whole number of mebibytes; using the default",
              "%1=%2 はﾒﾋﾞﾊﾞｲﾄ単位の整数ではありません。既定値を使います"},
+    Patterns{MessageId::KeyColourNotInPalette,
+             "The key colour %1 is not in the given palette, so it cannot have an entry of its own",
+             "透過色 %1 は指定のﾊﾟﾚｯﾄにないため、透過色の項目を作れません"},
+    Patterns{MessageId::PaletteWithoutStaticColours,
+             "The given palette does not hold Windows' 20 static colours at entries 0-9 and "
+             "246-255",
+             "指定のﾊﾟﾚｯﾄの項目 0-9 と 246-255 に Windows の 20 の静的色がありません"},
 };
 
 constexpr auto kIds = [] {

@@ -149,9 +149,7 @@ Palette clipTable(const CreationSettings& settings, const std::optional<Palette>
   if (settings.palette) {
     table = *settings.palette;
     if (settings.systemColours && !holdsStaticColours(table)) {
-      throw Error(
-          std::string("The given palette does not hold Windows' 20 static colours at "
-                      "entries 0-9 and 246-255, as --system-colours asks"));
+      throw Error(Message::of(MessageId::PaletteWithoutStaticColours));
     }
   } else {
     std::vector<Rgb> fixed;
@@ -168,8 +166,7 @@ Palette clipTable(const CreationSettings& settings, const std::optional<Palette>
     if (!key) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(keyRgb));
-      throw Error(std::string("The key colour ") + hex +
-                  " is not in the given palette, so it cannot have an entry of its own");
+      throw Error(Message::of(MessageId::KeyColourNotInPalette, std::string(hex)));
     }
   }
   return table;
