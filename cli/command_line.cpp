@@ -47,23 +47,39 @@ bool takesValue(const std::string& arg) {
   return std::find(std::begin(kValued), std::end(kValued), arg) != std::end(kValued);
 }
 
-// "--rate=25" as "--rate" "25", before "--" only: CLI11 would take the argument after an
-// empty "--output=" for its value.
-std::vector<std::string> splitValues(const std::vector<std::string>& args) {
-  std::vector<std::string> split;
+std::string longName(const std::string& option) {
+  if (option == "-r") return "--rate";
+  if (option == "-o") return "--output";
+  return option;
+}
+
+// Each option with its value as one argument, "--rate=25", before "--" only: the argument after
+// an option is its value whatever it holds, as it always was, where CLI11 would take a value
+// that begins with "-" for an option. An empty value stays an argument of its own, for CLI11
+// would take the argument after "--output=" for its value.
+std::vector<std::string> joinValues(const std::vector<std::string>& args) {
+  std::vector<std::string> joined;
   bool onlyInputs = false;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     const std::size_t equals = arg.find('=');
-    if (!onlyInputs && arg.rfind("--", 0) == 0 && equals != std::string::npos &&
-        takesValue(arg.substr(0, equals))) {
-      split.push_back(arg.substr(0, equals));
-      split.push_back(arg.substr(equals + 1));
+    std::optional<std::pair<std::string, std::string>> option;
+    if (!onlyInputs && takesValue(arg) && i + 1 < args.size()) {
+      option.emplace(longName(arg), args[++i]);
+    } else if (!onlyInputs && arg.rfind("--", 0) == 0 && equals != std::string::npos &&
+               takesValue(arg.substr(0, equals))) {
+      option.emplace(arg.substr(0, equals), arg.substr(equals + 1));
+    }
+    if (!option) {
+      joined.push_back(arg);
+    } else if (option->second.empty()) {
+      joined.insert(joined.end(), {option->first, ""});
     } else {
-      split.push_back(arg);
+      joined.push_back(option->first + "=" + option->second);
     }
     if (arg == "--") onlyInputs = true;
   }
-  return split;
+  return joined;
 }
 
 // An argument CLI11 would read as an option of ours but none is: a flag with a value
@@ -74,7 +90,8 @@ std::optional<std::string> notAnOption(const std::vector<std::string>& args) {
     const bool joinedShort = arg.size() > 2 && arg[0] == '-' && arg[1] != '-';
     const std::size_t equals = arg.find('=');
     const bool flagWithValue = arg.rfind("--", 0) == 0 && equals != std::string::npos &&
-                               arg.substr(0, equals) != "--transparent";
+                               arg.substr(0, equals) != "--transparent" &&
+                               !takesValue(arg.substr(0, equals));
     if (joinedShort || flagWithValue) return arg;
   }
   return std::nullopt;
@@ -167,7 +184,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   CLI::Option* outputOption = app.add_option("-o,--output", line.output);
   app.add_option("INPUT", line.inputs);
 
-  const std::vector<std::string> split = splitValues(args);
+  const std::vector<std::string> split = joinValues(args);
   if (const std::optional<CommandLine::Action> text = askedForText(split)) {
     line.action = *text;
     return line;

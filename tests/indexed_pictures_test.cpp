@@ -141,6 +141,11 @@ TEST_P(IndexedPassThrough, KeepsTheTableAndEveryIndexAndFfmpegShowsThePicturesCo
       }
     }
   }
+  // RLE8 with delta frames codes the same indices.
+  const test::CliRun rle = test::runCli(
+      {"--rle", "--key-interval", "2", "-o", (dir / "rle.avi").string(), (dir / "in").string()});
+  ASSERT_EQ(rle.status, 0) << rle.err;
+  EXPECT_TRUE(rgb == test::decodeRgb24(test::shellQuote((dir / "rle.avi").string())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, IndexedPassThrough,
