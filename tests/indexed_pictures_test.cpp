@@ -208,6 +208,54 @@ TEST(IndexedPictures, IndexedPngPicturesPassThroughAsBmpPicturesDo) {
   }
 }
 
+// --palette naming the pictures' own table keeps their indices, its duplicate entry and all;
+// another palette maps their colours to it.
+TEST(IndexedPictures, APaletteOfThePicturesOwnTableKeepsTheirIndices) {
+  const IndexedCase c{"EightBits", 8};
+  test::TempDir dir;
+  fs::create_directory(dir / "in");
+  // Entry 50, which the pictures use, repeats entry 1: only passing the indices through keeps
+  // it; mapping colours would put its pixels on entry 1.
+  std::vector<std::uint32_t> table = tableOf(256);
+  table[50] = table[1];
+  for (int f = 0; f < 2; ++f)
+    writeIndexed(dir / "in" / ("f" + std::to_string(f) + ".bmp"), c, f, table);
+  // An Adobe colour table of the same colours, and one with the duplicate made distinct.
+  for (const bool same : {true, false}) {
+    std::vector<std::uint8_t> act;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const std::uint32_t rgb = same || i != 50 ? table[i] : 0x010203;
+      act.insert(act.end(), {static_cast<std::uint8_t>(rgb >> 16),
+                             static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
+    }
+    test::writeFile(dir / "master.act", act);
+    const test::CliRun run = test::runCli({"--palette", (dir / "master.act").string(), "-o",
+                                           (dir / "out.avi").string(), (dir / "in").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::uint8_t> file = test::readFile(dir / "out.avi");
+    const auto samples = test::samplesInMovi(file, test::parseRiff(file));
+    ASSERT_EQ(samples.size(), 2u);
+    bool sawDuplicate = false;
+    const int stride = (kWidth + 3) / 4 * 4;
+    for (int f = 0; f < 2; ++f) {
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const int want = indexAt(f, x, y, 8);
+          const int got =
+              samples[f].bytes[static_cast<std::size_t>((kHeight - 1 - y) * stride + x)];
+          if (same) EXPECT_EQ(got, want) << f << ": " << x << ", " << y;
+          // The other palette has the duplicate's colour only at entry 1.
+          if (!same && want == 50) {
+            sawDuplicate = true;
+            EXPECT_EQ(got, 1) << f << ": " << x << ", " << y;
+          }
+        }
+      }
+    }
+    if (!same) EXPECT_TRUE(sawDuplicate);
+  }
+}
+
 // Two tables, or an indexed picture beside a true-colour one: the palette is chosen, so the
 // table's order and its duplicate entry are not kept, while the colours still come out exact.
 TEST(IndexedPictures, PicturesUnderDifferentTablesGetAChosenPalette) {
