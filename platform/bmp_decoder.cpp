@@ -304,8 +304,7 @@ bool decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection 
   if (file.size() < kBmpFileHeaderSize + 4) fail(MessageId::CutShort);
   const std::span<const std::uint8_t> content = file.subspan(kBmpFileHeaderSize);
   const std::uint32_t headerSize = le::get32(content.data());
-  if (!isBmpHeaderSize(headerSize))
-    fail(MessageId::UnsupportedHeaderSize, std::to_string(headerSize));
+  if (!isBmpHeaderSize(headerSize)) fail(MessageId::UnsupportedHeaderSize, std::to_string(headerSize));
   if (content.size() < headerSize) fail(MessageId::CutShort);
   const Layout layout = readLayout(content);
   checkFormat(layout);

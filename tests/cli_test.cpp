@@ -166,8 +166,7 @@ TEST(Cli, ItsOwnMessagesAreJapaneseUnderAJapaneseLocaleAndEnglishOtherwise) {
        "Could not decode picture bad.bmp: its pixels are JPEG data (compression 4), which is not "
        "supported.\n",
        "ﾋﾞｯﾄﾏｯﾌﾟ bad.bmp を読み込めません: 画素がJPEGﾃﾞｰﾀ(圧縮形式 4)で、扱えません.\n"},
-      {{"-o", "x.avi", "missing.bmp"},
-       "ﾌｧｲﾙ missing.bmp は開けません.\nmissing.bmp\n",
+      {{"-o", "x.avi", "missing.bmp"}, "ﾌｧｲﾙ missing.bmp は開けません.\nmissing.bmp\n",
        "ﾌｧｲﾙ missing.bmp は開けません.\nmissing.bmp\n"},
   };
   for (const Case& c : cases) {
