@@ -23,7 +23,8 @@ void keepNoDialogSettings() {
 }
 
 // Adds the row of the clip's options below the file type, under the name and type fields.
-void addOptionsRow(QFileDialog& dialog, QCheckBox*& rle, QCheckBox*& dither) {
+void addOptionsRow(QFileDialog& dialog, QCheckBox*& rle, QCheckBox*& dither,
+                   QCheckBox*& transparent) {
   auto* row = new QWidget(&dialog);
   row->setObjectName(QStringLiteral("ClipOptions"));
   auto* boxes = new QHBoxLayout(row);
@@ -32,8 +33,11 @@ void addOptionsRow(QFileDialog& dialog, QCheckBox*& rle, QCheckBox*& dither) {
   rle->setObjectName(QStringLiteral("RleCheckBox"));
   dither = new QCheckBox(QString::fromUtf8("ディザ"), row);
   dither->setObjectName(QStringLiteral("DitherCheckBox"));
+  transparent = new QCheckBox(QString::fromUtf8("透過色"), row);
+  transparent->setObjectName(QStringLiteral("TransparentCheckBox"));
   boxes->addWidget(rle);
   boxes->addWidget(dither);
+  boxes->addWidget(transparent);
   boxes->addStretch();
   // Qt's own dialog lays its fields out in a grid: labels in column 0, fields beside them.
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
@@ -83,11 +87,13 @@ std::optional<QString> SaveDialog::runFileDialog(QWidget* parent, const QString&
   }
   QCheckBox* rle = nullptr;
   QCheckBox* dither = nullptr;
-  addOptionsRow(dialog, rle, dither);
+  QCheckBox* transparent = nullptr;
+  addOptionsRow(dialog, rle, dither, transparent);
   rle->setChecked(options.rle);
   dither->setChecked(options.dither);
+  transparent->setChecked(options.transparent);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  options = {rle->isChecked(), dither->isChecked()};
+  options = {rle->isChecked(), dither->isChecked(), transparent->isChecked()};
   return dialog.selectedFiles().constFirst();
 }
 

@@ -15,6 +15,8 @@ namespace quintorel {
 struct ClipOptions {
   bool rle = false;     // "RLE圧縮": frames coded as BI_RLE8
   bool dither = false;  // "ディザ": colours by error diffusion
+  // "透過色": frame 0's top-left pixel's colour gets an entry that exactly its pixels take
+  bool transparent = false;
 };
 
 class SaveDialog {
@@ -49,7 +51,8 @@ class SaveDialog {
   // Qt's save dialog with one filter "AVIファイル(*.avi)", the default suffix avi, no question
   // when the file exists, modal to the whole application. It reads and writes no settings, so
   // nothing of it outlasts the run. Below the file type, a row of its own holds the check boxes
-  // "RLE圧縮" and "ディザ", ticked as `options` says; confirming writes their states back.
+  // "RLE圧縮", "ディザ" and "透過色", ticked as `options` says; confirming writes their states
+  // back.
   static std::optional<QString> runFileDialog(QWidget* parent, const QString& fileName,
                                               const QString& directory, ClipOptions& options);
   static std::optional<QString> runFileDialog(QWidget* parent, const QString& fileName,

@@ -277,6 +277,7 @@ void TForm1::SpeedButton3Click(QObject*) {
     settings.rate = SpinEdit1->value();
     settings.rle = SaveAVIDialog.clipOptions().rle;
     settings.dither = SaveAVIDialog.clipOptions().dither;
+    settings.transparent = SaveAVIDialog.clipOptions().transparent;
     const std::filesystem::path target = textPath(SaveAVIDialog.fileName());
     const EntryList entries = EntryList::copyOf(*composition_);
     BackgroundWork work(this, progressBoxDelay_);

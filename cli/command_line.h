@@ -19,8 +19,13 @@ struct CommandLine {
   // number (numberOrderLess).
   enum class Order { Name, Number };
   Order order = Order::Name;
-  std::string output;               // with ".avi" added when it had no extension
-  std::vector<std::string> inputs;  // files and directories, in the order given
+  std::string palette;  // a palette file whose colours, in order, are the clip's table
+  // A key colour with an entry of its own: the one given, or frame 0's top-left pixel's.
+  bool transparent = false;
+  std::optional<std::uint32_t> keyColour;  // 0xRRGGBB
+  bool systemColours = false;              // Windows' 20 static colours at 0-9 and 246-255
+  std::string output;                      // with ".avi" added when it had no extension
+  std::vector<std::string> inputs;         // files and directories, in the order given
 };
 
 // Reads `args` (without the program name). On a usage error returns nothing and puts the

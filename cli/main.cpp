@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@
 #include "composition/operations.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/palette_file.h"
 #include "video/create_video.h"
+#include "video/key_colour.h"
+#include "video/static_colours.h"
 
 namespace {
 
@@ -28,7 +32,52 @@ class NoStatus final : public quintorel::StatusText {
   void setText(const std::string&) override {}
 };
 
-void run(const quintorel::cli::CommandLine& line, quintorel::cli::SignalStop& stop) {
+// The palette of --palette, or the message that refuses it, naming the file.
+std::optional<quintorel::Palette> givenPalette(const quintorel::cli::CommandLine& line,
+                                               std::string& refusal) {
+  using quintorel::cli::cliMessage;
+  using quintorel::cli::CliMessageId;
+  if (line.palette.empty()) return std::nullopt;
+  const quintorel::PaletteFile file = quintorel::readPaletteFile(line.palette);
+  const std::string& name = line.palette;
+  switch (file.problem) {
+    case quintorel::PaletteFileProblem::None: break;
+    case quintorel::PaletteFileProblem::CannotOpen:
+      refusal = cliMessage(CliMessageId::PaletteCannotOpen, {name, file.detail});
+      break;
+    case quintorel::PaletteFileProblem::UnknownFormat:
+      refusal = cliMessage(CliMessageId::PaletteUnknownFormat, {name});
+      break;
+    case quintorel::PaletteFileProblem::NoColours:
+      refusal = cliMessage(CliMessageId::PaletteNoColours, {name});
+      break;
+    case quintorel::PaletteFileProblem::TooManyColours:
+      refusal = cliMessage(CliMessageId::PaletteTooManyColours, {name, file.detail});
+      break;
+    case quintorel::PaletteFileProblem::BadLine:
+      refusal = cliMessage(CliMessageId::PaletteBadLine, {name, file.detail});
+      break;
+    case quintorel::PaletteFileProblem::CutShort:
+      refusal = cliMessage(CliMessageId::PaletteCutShort, {name});
+      break;
+  }
+  if (!refusal.empty()) return std::nullopt;
+  if (line.keyColour) {
+    quintorel::Palette table = file.palette;
+    if (!quintorel::KeyColour::in(table, *line.keyColour, line.systemColours)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(*line.keyColour));
+      refusal = cliMessage(CliMessageId::KeyColourNotInPalette, {hex, name});
+    }
+  }
+  if (line.systemColours && !quintorel::holdsStaticColours(file.palette)) {
+    refusal = cliMessage(CliMessageId::PaletteWithoutStaticColours, {name});
+  }
+  return file.palette;
+}
+
+void run(const quintorel::cli::CommandLine& line, const std::optional<quintorel::Palette>& palette,
+         quintorel::cli::SignalStop& stop) {
   // Each picture is wanted once in the run, so none is held: the files are read again as the
   // clip is made, and a file changed in the meantime is refused.
   quintorel::EntryList list;
@@ -40,6 +89,10 @@ void run(const quintorel::cli::CommandLine& line, quintorel::cli::SignalStop& st
   settings.dither = line.dither;
   settings.rle = line.rle;
   settings.keyInterval = line.keyInterval;
+  settings.palette = palette;
+  settings.transparent = line.transparent;
+  settings.keyColour = line.keyColour;
+  settings.systemColours = line.systemColours;
   settings.progress = &stop;
   quintorel::createVideo(list, line.output, settings);
 }
@@ -72,10 +125,17 @@ int main(int argc, char** argv) {
     std::cout << "quintorel-cli " << QUINTOREL_VERSION << "\n";
     return 0;
   }
+  // A palette that cannot serve is refused before any picture is looked at.
+  std::string refusal;
+  const std::optional<quintorel::Palette> palette = givenPalette(*line, refusal);
+  if (!refusal.empty()) {
+    std::cerr << "quintorel-cli: " << refusal << "\n";
+    return 1;
+  }
   quintorel::cli::TerminalProgress terminal;
   quintorel::cli::SignalStop stop(isatty(STDERR_FILENO) ? &terminal : nullptr);
   try {
-    run(*line, stop);
+    run(*line, palette, stop);
   } catch (const quintorel::Cancelled&) {
     return stoppedBy(stop.caught(), line->output, false);
   } catch (const quintorel::Error& e) {

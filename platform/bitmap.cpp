@@ -18,6 +18,7 @@
 #include "platform/little_endian.h"
 #include "platform/messages.h"
 #include "platform/png_decoder.h"
+#include "platform/png_indices.h"
 
 namespace quintorel {
 
@@ -168,6 +169,14 @@ void Bitmap::decodeInto(DeviceBitmap& out, ReadBuffer& buffer, RowSelection rows
     case PictureFormat::Jpeg: decodeJpeg(file, name_, out); break;
     default: decodeBmp(file, name_, out, rows); break;
   }
+}
+
+bool Bitmap::decodeIndicesInto(DeviceBitmap& out, ReadBuffer& buffer, BmpColourTable& table,
+                               RowSelection rows) const {
+  if (format_ == PictureFormat::Jpeg || empty()) return false;
+  const std::span<const std::uint8_t> file = file_ ? file_->read(buffer, name_) : content_->bytes();
+  if (format_ == PictureFormat::Png) return decodePngIndices(file, name_, out, table);
+  return decodeBmpIndices(file, name_, out, table, rows);
 }
 
 }  // namespace quintorel

@@ -91,6 +91,11 @@ class Bitmap {
   // next picture: fresh memory for every frame would cost more than reading it. Only the rows
   // of `rows` need be filled (see decodeBmp()); a PNG or JPEG picture is decoded whole.
   void decodeInto(DeviceBitmap& out, ReadBuffer& buffer, RowSelection rows = {}) const;
+  // For an indexed picture (a BMP of 1, 4 or 8 bits per pixel, a PNG of colour type 3): decodes
+  // each pixel's index in its colour table into `out` and the table into `table`, as
+  // decodeBmpIndices() does. Returns false, decoding nothing, for any other picture.
+  [[nodiscard]] bool decodeIndicesInto(DeviceBitmap& out, ReadBuffer& buffer, BmpColourTable& table,
+                                       RowSelection rows = {}) const;
 
  private:
   void setDimensions(const PictureSize& dimensions);

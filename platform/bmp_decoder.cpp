@@ -177,6 +177,28 @@ void forEachRow(const Layout& layout, const std::uint8_t* data, std::size_t stri
   }
 }
 
+// The fourth byte of a 32-bit pixel as alpha. Writers that store none leave it 0 everywhere:
+// a picture with no pixel of alpha from half up is taken as one without alpha.
+void markTransparent(std::span<const std::uint8_t> data, std::size_t stride, const Layout& layout,
+                     DeviceBitmap& out) {
+  const auto width = static_cast<std::size_t>(layout.width);
+  const auto height = static_cast<std::size_t>(layout.height);
+  bool anyOpaque = false;
+  for (std::size_t y = 0; y < height && !anyOpaque; ++y) {
+    const std::uint8_t* s = data.data() + y * stride;
+    for (std::size_t x = 0; x < width && !anyOpaque; ++x) anyOpaque = s[4 * x + 3] >= 0x80;
+  }
+  if (!anyOpaque) return;
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::size_t fileRow = layout.topDown ? y : height - 1 - y;
+    const std::uint8_t* s = data.data() + fileRow * stride;
+    std::uint32_t* d = out.pixels.data() + y * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      if (s[4 * x + 3] < 0x80) d[x] |= kTransparentMark;
+    }
+  }
+}
+
 void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data,
                         const BmpColourTable& colours, const Masks& masks, DeviceBitmap& out,
                         RowSelection rows) {
@@ -251,6 +273,7 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
                        d[x] = le::get32(s + 4 * x) & 0x00FFFFFF;
                      }
                    });
+        if (out.markTransparent) markTransparent(data, rowStride, layout, out);
       } else {
         decodeMasked(4, [](const std::uint8_t* p) { return le::get32(p); });
       }
@@ -273,7 +296,10 @@ void decodeRle(const Layout& layout, std::span<const std::uint8_t> data,
   }
 }
 
-void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection rows) {
+// With `indices`, an indexed picture is decoded into its indices, its colour table going to
+// `indices`, and any other picture is left undecoded: false.
+bool decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection rows,
+            BmpColourTable* indices = nullptr) {
   if (file.empty()) fail(MessageId::EmptyPicture);
   if (file.size() < kBmpFileHeaderSize + 4) fail(MessageId::CutShort);
   const std::span<const std::uint8_t> content = file.subspan(kBmpFileHeaderSize);
@@ -311,6 +337,12 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection 
     const std::uint8_t* e = &content[tableStart + i * layout.colourEntrySize];
     colours[i] = std::uint32_t{e[2]} << 16 | std::uint32_t{e[1]} << 8 | e[0];
   }
+  if (indices) {
+    if (layout.bitCount > 8) return false;
+    // A table whose every entry is its own index turns the decoders' colours into indices.
+    *indices = colours;
+    for (std::uint32_t i = 0; i < colours.size(); ++i) colours[i] = i;
+  }
 
   // bfOffBits counts from the start of the file. Some writers state it wrongly; it is
   // believed only where it can be right, else the rows follow the table.
@@ -332,6 +364,7 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out, RowSelection 
   out.height = static_cast<std::int32_t>(layout.height);
   out.planes = 1;
   out.bitsPixel = 32;
+  return true;
 }
 
 }  // namespace
@@ -357,7 +390,7 @@ void decodeBmp(std::span<const std::uint8_t> file, const std::string& name, Devi
                RowSelection rows) {
   try {
     try {
-      decode(file, out, rows);
+      static_cast<void>(decode(file, out, rows));
     } catch (const std::bad_alloc&) {
       fail(MessageId::DecodeOutOfMemory);
     }
@@ -365,6 +398,22 @@ void decodeBmp(std::span<const std::uint8_t> file, const std::string& name, Devi
     out.width = 0;
     out.height = 0;
     out.pixels.clear();  // keeps the storage for the next picture
+    throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
+  }
+}
+
+bool decodeBmpIndices(std::span<const std::uint8_t> file, const std::string& name,
+                      DeviceBitmap& out, BmpColourTable& table, RowSelection rows) {
+  try {
+    try {
+      return decode(file, out, rows, &table);
+    } catch (const std::bad_alloc&) {
+      fail(MessageId::DecodeOutOfMemory);
+    }
+  } catch (DecodeFailure& failure) {
+    out.width = 0;
+    out.height = 0;
+    out.pixels.clear();
     throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
   }
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/bmp_rle.h"
 #include "platform/device_bitmap.h"
 
 namespace quintorel {
@@ -49,5 +50,13 @@ struct RowSelection {
 // format not handled, or too large; `out` is then left 0 x 0. Reads nothing outside `file`.
 void decodeBmp(std::span<const std::uint8_t> file, const std::string& name, DeviceBitmap& out,
                RowSelection rows = {});
+
+// For a picture of 1, 4 or 8 bits per pixel, raw or run-length coded: decodes it as
+// decodeBmp() does, but each pixel of `out` is its index in the picture's colour table, and
+// `table` receives that table (entries past the file's black). Returns false, decoding
+// nothing, for a picture of more bits. Throws as decodeBmp() does.
+[[nodiscard]] bool decodeBmpIndices(std::span<const std::uint8_t> file, const std::string& name,
+                                    DeviceBitmap& out, BmpColourTable& table,
+                                    RowSelection rows = {});
 
 }  // namespace quintorel

@@ -40,6 +40,8 @@ enum class MessageId {
   InconsistentPngHeader,
   NotAJpegFrameHeader,
   InconsistentJpegHeader,
+  KeyColourNotInPalette,
+  PaletteWithoutStaticColours,
 };
 
 struct Message {

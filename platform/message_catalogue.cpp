@@ -71,6 +71,13 @@ constexpr std::array kPatterns{
              "JPEGのﾌﾚｰﾑﾍｯﾀﾞｰではありません"},
     Patterns{MessageId::InconsistentJpegHeader, "inconsistent frame header",
              "JPEGのﾌﾚｰﾑﾍｯﾀﾞｰが画素と合いません"},
+    Patterns{MessageId::KeyColourNotInPalette,
+             "The key colour %1 is not in the given palette, so it cannot have an entry of its own",
+             "透過色 %1 は指定のﾊﾟﾚｯﾄにないため、透過色の項目を作れません"},
+    Patterns{MessageId::PaletteWithoutStaticColours,
+             "The given palette does not hold Windows' 20 static colours at entries 0-9 and "
+             "246-255",
+             "指定のﾊﾟﾚｯﾄの項目 0-9 と 246-255 に Windows の 20 の静的色がありません"},
 };
 
 constexpr auto kIds = [] {

@@ -80,28 +80,34 @@ void decode(std::span<const std::uint8_t> file, DeviceBitmap& out) {
   if (size != static_cast<std::size_t>(width * height) * 4) fail(MessageId::InconsistentPngHeader);
 
   out.pixels.resize(static_cast<std::size_t>(width * height));
+  // A tRNS chunk makes alpha only when asked; it never changes a colour.
+  const int transparency = out.markTransparent ? SPNG_DECODE_TRNS : 0;
   if (header.bitDepth == 16) {
     // libspng takes 16 bits to 8 by dropping the low byte; ffmpeg rounds to the nearest 256th.
     // Those pictures go through 16-bit channels first, to come out as ffmpeg shows them.
     std::vector<std::uint16_t> wide(out.pixels.size() * 4);
-    result = spng_decode_image(context.get(), wide.data(), wide.size() * 2, SPNG_FMT_RGBA16, 0);
+    result = spng_decode_image(context.get(), wide.data(), wide.size() * 2, SPNG_FMT_RGBA16,
+                               transparency);
     if (result != 0) fail(spng_strerror(result));
     const auto narrow = [](std::uint32_t v) {
       return std::min<std::uint32_t>((v + 128) >> 8, 255);
     };
     const std::uint16_t* channels = wide.data();
     for (std::uint32_t& pixel : out.pixels) {
-      pixel = narrow(channels[0]) << 16 | narrow(channels[1]) << 8 | narrow(channels[2]);
+      pixel = narrow(channels[0]) << 16 | narrow(channels[1]) << 8 | narrow(channels[2]) |
+              (out.markTransparent && channels[3] < 0x8000 ? kTransparentMark : 0);
       channels += 4;
     }
   } else {
     // RGBA bytes are as many as the device bitmap's 32-bit pixels: they are decoded in place
     // and then put in the device's order.
-    result = spng_decode_image(context.get(), out.pixels.data(), size, SPNG_FMT_RGBA8, 0);
+    result =
+        spng_decode_image(context.get(), out.pixels.data(), size, SPNG_FMT_RGBA8, transparency);
     if (result != 0) fail(spng_strerror(result));
     auto* bytes = reinterpret_cast<const std::uint8_t*>(out.pixels.data());
     for (std::uint32_t& pixel : out.pixels) {
-      pixel = std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2];
+      pixel = std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2] |
+              (out.markTransparent && bytes[3] < 0x80 ? kTransparentMark : 0);
       bytes += 4;
     }
   }

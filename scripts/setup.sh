@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-ipafont-gothic
   qt6-tools-dev qt6-l10n-tools  # lrelease and its CMake package, for the Japanese messages
   libimagequant-dev libspng-dev libturbojpeg0-dev zlib1g-dev
+  libcli11-dev  # quintorel-cli's arguments
   ffmpeg mediainfo gstreamer1.0-tools gstreamer1.0-plugins-good imagemagick
   gstreamer1.0-libav  # avdec_msrle, GStreamer's reader of RLE8 clips
   wine wine64 gcc-mingw-w64-x86-64-win32  # Windows' AVI library and Animation control

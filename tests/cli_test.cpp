@@ -44,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"rate_not_a_number", {"-r", "fast", "-o", "x.avi", "a.bmp"}},
                     UsageCase{"rate_without_value", {"-o", "x.avi", "a.bmp", "-r"}},
                     UsageCase{"unknown_option", {"--colour", "-o", "x.avi", "a.bmp"}},
-                    UsageCase{"output_ending_in_a_slash", {"-o", "out/", "a.bmp"}}),
+                    UsageCase{"output_ending_in_a_slash", {"-o", "out/", "a.bmp"}},
+                    UsageCase{"flag_with_a_value", {"--dither=1", "-o", "x.avi", "a.bmp"}},
+                    UsageCase{"short_option_joined", {"-r5", "-o", "x.avi", "a.bmp"}},
+                    UsageCase{"empty_output_value", {"--output=", "a.bmp"}},
+                    UsageCase{"key_colour_not_hex", {"--transparent=red", "-o", "x.avi", "a.bmp"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // "-o out/" once wrote the hidden clip "out/.avi"; a folder is never taken for the clip.

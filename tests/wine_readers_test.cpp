@@ -4,9 +4,12 @@
 // clip's stored indices through its colour table. clip_check.exe (tests/wine) does the showing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,9 +68,11 @@ std::string windowsPath(const fs::path& path) {
 
 // Runs clip_check.exe under Wine on a virtual display, in the build's own Wine prefix, made on
 // first use. One run at a time: the prefix is shared.
-WineRun runClipCheck(const fs::path& expected, const std::vector<fs::path>& clips) {
+WineRun runClipCheck(const fs::path& expected, const std::vector<fs::path>& clips,
+                     bool transparent = false) {
   const std::string prefix = QUINTOREL_WINE_PREFIX;
-  std::string check = "wine " + test::shellQuote(QUINTOREL_WINE_CLIP_CHECK) + " " +
+  std::string check = "wine " + test::shellQuote(QUINTOREL_WINE_CLIP_CHECK) +
+                      (transparent ? " --transparent " : " ") +
                       test::shellQuote(windowsPath(expected));
   for (const fs::path& clip : clips) check += " " + test::shellQuote(windowsPath(clip));
   // wineboot's status 99 marks a Wine that cannot start here, apart from what the check says.
@@ -89,7 +94,10 @@ WineRun runClipCheck(const fs::path& expected, const std::vector<fs::path>& clip
 
 // The raw clip's frames as the check expects them: width, height and frame count, then each
 // frame's pixels as red, green, blue from the top row down.
-std::vector<std::uint8_t> expectedPixels(const fs::path& rawClip, const Pictures& list) {
+// With `window`, the pixels on an entry of the colour `key` show `window` instead.
+std::vector<std::uint8_t> expectedPixels(const fs::path& rawClip, const Pictures& list,
+                                         std::uint32_t key = 0, std::uint32_t window = 0,
+                                         int* shownAsWindow = nullptr) {
   const std::vector<std::uint8_t> file = test::readFile(rawClip);
   const auto samples = test::samplesInMovi(file, test::parseRiff(file));
   const std::vector<std::uint8_t> format = test::readStoredStream(rawClip).format;
@@ -105,6 +113,15 @@ std::vector<std::uint8_t> expectedPixels(const fs::path& rawClip, const Pictures
         const std::uint8_t index =
             sample.bytes[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
         const std::uint8_t* colour = format.data() + 40 + 4 * index;  // blue, green, red
+        const std::uint32_t rgb =
+            std::uint32_t{colour[2]} << 16 | std::uint32_t{colour[1]} << 8 | colour[0];
+        if (shownAsWindow && rgb == key) {
+          ++*shownAsWindow;
+          out.insert(out.end(),
+                     {static_cast<std::uint8_t>(window >> 16),
+                      static_cast<std::uint8_t>(window >> 8), static_cast<std::uint8_t>(window)});
+          continue;
+        }
         out.insert(out.end(), {colour[2], colour[1], colour[0]});
       }
     }
@@ -148,6 +165,58 @@ TEST_P(WineReaders, ShowEveryFrameOfRawAndRle8ClipsAsTheRawClipHoldsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Lists, WineReaders, ::testing::ValuesIn(kLists),
                          [](const auto& info) { return info.param.name; });
+
+// A sprite with antialiased edges on magenta, made with --transparent: the Animation control in
+// transparent mode shows the window's colour at exactly the pixels whose entry is the key's,
+// raw and RLE8, and the frame's colour everywhere else.
+TEST(WineTransparency, TheAnimationControlShowsTheWindowAtExactlyTheKeyPixels) {
+  ASSERT_TRUE(test::haveTool("wine")) << "wine (wine64) is missing";
+  ASSERT_TRUE(test::haveTool("xvfb-run")) << "xvfb is missing";
+  ASSERT_TRUE(fs::exists(QUINTOREL_WINE_CLIP_CHECK))
+      << "clip_check.exe was not built (gcc-mingw-w64-x86-64-win32 missing at configure time)";
+  constexpr std::uint32_t kMagenta = 0xFF00FF;
+  constexpr std::uint32_t kWindow = 0x123456;  // clip_check's window colour
+  const Pictures sprite{"sprite_40x30", 40, 30, 4, [](int frame, int x, int y) {
+                          const double dx = x - (12 + frame * 5), dy = y - 15;
+                          const double d = std::sqrt(dx * dx + dy * dy);
+                          if (d >= 10) return kMagenta;
+                          const double a = std::min(1.0, 10 - d);
+                          const auto mix = [a](int c, int k) {
+                            return static_cast<std::uint32_t>(std::lround(c * a + k * (1 - a)));
+                          };
+                          return mix(30 + x * 5, 255) << 16 | mix(40 + y * 6, 0) << 8 |
+                                 mix(90 + (x * y) % 80, 255);
+                        }};
+  test::TempDir dir;
+  const fs::path frames = dir.path() / "frames";
+  fs::create_directories(frames);
+  int magentaPixels = 0;
+  for (int i = 0; i < sprite.frames; ++i) {
+    test::writeBmp24(frames / ("f" + std::to_string(i) + ".bmp"), sprite.width, sprite.height,
+                     [&](int x, int y) {
+                       const std::uint32_t rgb = sprite.pixel(i, x, y);
+                       magentaPixels += rgb == kMagenta;
+                       return rgb;
+                     });
+  }
+  const fs::path raw = dir.path() / "raw.avi";
+  const fs::path rle = dir.path() / "rle.avi";
+  ASSERT_EQ(test::runCli({"--transparent", "-o", raw.string(), frames.string()}).status, 0);
+  ASSERT_EQ(test::runCli({"--transparent", "--rle", "-o", rle.string(), frames.string()}).status,
+            0);
+  int shownAsWindow = 0;
+  const fs::path expected = dir.path() / "expected.rgb";
+  test::writeFile(expected, expectedPixels(raw, sprite, kMagenta, kWindow, &shownAsWindow));
+  EXPECT_EQ(shownAsWindow, magentaPixels);
+
+  const WineRun run = runClipCheck(expected, {raw, rle}, true);
+  if (!run.started) GTEST_SKIP() << "Wine cannot start here: wineboot failed";
+  EXPECT_EQ(run.result.status, 0) << run.result.output;
+  EXPECT_EQ(std::count(run.result.output.begin(), run.result.output.end(), '\n'), 2)
+      << run.result.output;
+  std::cout << "key pixels shown as the window: " << shownAsWindow << " of "
+            << sprite.width * sprite.height * sprite.frames << "\n";
+}
 
 }  // namespace
 }  // namespace quintorel

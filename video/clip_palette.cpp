@@ -84,7 +84,8 @@ void check(liq_error error) {
 // A few rounds of Lloyd's algorithm over the histogram in plain RGB: libimagequant chooses its
 // colours for its own perceptual measure, and these rounds move them to the centres of the
 // colours each one serves, which lowers the squared error the clip is judged by.
-void refine(Palette& palette, const std::vector<liq_histogram_entry>& histogram, int rounds) {
+void refine(Palette& palette, const std::vector<liq_histogram_entry>& histogram, int rounds,
+            const std::array<bool, 256>& kept = {}) {
   for (int round = 0; round < rounds; ++round) {
     ColourMap map(palette);
     std::array<std::array<double, 4>, 256> sums{};
@@ -98,7 +99,7 @@ void refine(Palette& palette, const std::vector<liq_histogram_entry>& histogram,
     }
     for (std::uint32_t i = 0; i < palette.count; ++i) {
       const auto& s = sums[i];
-      if (s[0] == 0) continue;
+      if (s[0] == 0 || kept[i]) continue;
       palette.entries[i] = {static_cast<std::uint8_t>(std::lround(s[1] / s[0])),
                             static_cast<std::uint8_t>(std::lround(s[2] / s[0])),
                             static_cast<std::uint8_t>(std::lround(s[3] / s[0]))};
@@ -129,6 +130,35 @@ void topUp(Palette& palette, const std::vector<liq_histogram_entry>& histogram) 
                                         static_cast<std::uint8_t>(rgb >> 8),
                                         static_cast<std::uint8_t>(rgb)};
   }
+}
+
+// Marks the entries holding `fixed`'s colours, one each, so that refinement leaves them; a
+// colour libimagequant did not return exactly takes the place of the entry nearest to it.
+std::array<bool, 256> keepFixed(Palette& palette, std::span<const Rgb> fixed) {
+  std::array<bool, 256> kept{};
+  for (const Rgb& c : fixed) {
+    std::uint32_t at = palette.count;
+    for (std::uint32_t i = 0; i < palette.count; ++i) {
+      if (palette.entries[i] == c && !kept[i]) {
+        at = i;
+        break;
+      }
+    }
+    if (at == palette.count) {
+      int best = 1 << 30;
+      for (std::uint32_t i = 0; i < palette.count; ++i) {
+        const int d = squaredDistance(palette.entries[i], c.red, c.green, c.blue);
+        if (!kept[i] && d < best) {
+          best = d;
+          at = i;
+        }
+      }
+      if (at == palette.count) continue;
+      palette.entries[at] = c;
+    }
+    kept[at] = true;
+  }
+  return kept;
 }
 
 }  // namespace
@@ -260,15 +290,28 @@ void ClipPalette::toBuckets() {
   std::vector<Counted>().swap(counted_);
 }
 
-Palette ClipPalette::palette() const {
+Palette ClipPalette::palette() const { return palette({}); }
+
+Palette ClipPalette::palette(std::span<const Rgb> fixed) const {
   Palette result;
   if (frames_ == 0) return result;
-  if (!overflowed_) {
-    result.count = static_cast<std::uint32_t>(seen_.size());
-    for (std::size_t i = 0; i < seen_.size(); ++i) {
-      result.entries[i] = {static_cast<std::uint8_t>(seen_[i] >> 16),
-                           static_cast<std::uint8_t>(seen_[i] >> 8),
-                           static_cast<std::uint8_t>(seen_[i])};
+  std::vector<std::uint32_t> missing;
+  for (const Rgb& c : fixed) {
+    const std::uint32_t rgb = std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
+    if (std::find(seen_.begin(), seen_.end(), rgb) == seen_.end() &&
+        std::find(missing.begin(), missing.end(), rgb) == missing.end()) {
+      missing.push_back(rgb);
+    }
+  }
+  if (!overflowed_ && seen_.size() + missing.size() <= 256) {
+    // The clip's own colours first, in the order seen, as without fixed colours.
+    const std::vector<std::uint32_t>* const lists[] = {&seen_, &missing};
+    for (const std::vector<std::uint32_t>* colours : lists) {
+      for (std::uint32_t rgb : *colours) {
+        result.entries[result.count++] = {static_cast<std::uint8_t>(rgb >> 16),
+                                          static_cast<std::uint8_t>(rgb >> 8),
+                                          static_cast<std::uint8_t>(rgb)};
+      }
     }
     return result;
   }
@@ -307,20 +350,29 @@ Palette ClipPalette::palette() const {
   if (!histogram) throw std::bad_alloc();
   check(liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(),
                                  static_cast<int>(entries.size()), 0));
+  for (const Rgb& c : fixed) {
+    check(
+        liq_histogram_add_fixed_color(histogram.get(), liq_color{c.red, c.green, c.blue, 255}, 0));
+  }
   liq_result* raw = nullptr;
   const liq_error error = liq_histogram_quantize(histogram.get(), attr.get(), &raw);
   const std::unique_ptr<liq_result, ResultDeleter> quantized(raw);
   check(error);
   // Nothing but memory can fail at these settings; should it all the same, the clip is still
   // written, under the fixed palette.
-  if (error != LIQ_OK || !quantized) return fixedPalette();
+  if (error != LIQ_OK || !quantized) {
+    Palette fallback = fixedPalette();
+    keepFixed(fallback, fixed);
+    return fallback;
+  }
   const liq_palette* chosen = liq_get_palette(quantized.get());
   result.count = std::min(chosen->count, 256u);
   for (std::uint32_t i = 0; i < result.count; ++i) {
     result.entries[i] = {chosen->entries[i].r, chosen->entries[i].g, chosen->entries[i].b};
   }
   topUp(result, entries);
-  refine(result, entries, 3);
+  const std::array<bool, 256> kept = keepFixed(result, fixed);
+  refine(result, entries, 3, kept);
   return result;
 }
 

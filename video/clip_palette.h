@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/bmp_decoder.h"
@@ -53,6 +54,10 @@ class ClipPalette {
   // 256 colours libimagequant chooses from the histogram. An empty palette before any frame.
   // Throws std::bad_alloc when libimagequant runs out of memory.
   [[nodiscard]] Palette palette() const;
+  // The same with every colour of `fixed` among the entries exactly: added to the clip's own
+  // colours while they all fit, else kept by libimagequant and its refinement while the others
+  // are chosen around them.
+  [[nodiscard]] Palette palette(std::span<const Rgb> fixed) const;
 
  private:
   void addSample(std::uint32_t rgb);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <span>
@@ -21,7 +22,10 @@
 #include "video/clip_palette.h"
 #include "video/frame_header.h"
 #include "video/frames_in_order.h"
+#include "video/indexed_pictures.h"
+#include "video/key_colour.h"
 #include "video/rle8_stream.h"
+#include "video/static_colours.h"
 
 namespace quintorel {
 
@@ -76,6 +80,7 @@ struct FrameWorker {
   ReadBuffer file;
   ConversionContext conversion;
   Rle8Coder coder;
+  std::vector<std::uint8_t> keyPixels;  // with a key colour: which pixels of the frame hold it
 };
 
 // Each worker holds a decoded frame, the file it came from and two converted frames: about ten
@@ -96,9 +101,9 @@ std::size_t workersFor(const Bitmap& first) {
 // table made per frame would mis-colour all later frames, and a fixed one fits no photograph.
 // Entry 0 is decoded whole into `firstFrame`, for the writing pass to describe the stream by and
 // to write without decoding it again.
-Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bitmap>& pictures,
-                              std::span<FrameWorker> workers, DeviceBitmap& firstFrame,
-                              WorkProgress* progress) {
+ClipPalette checkAndGatherColours(const CompositionList& list, const std::vector<Bitmap>& pictures,
+                                  std::span<FrameWorker> workers, DeviceBitmap& firstFrame,
+                                  WorkProgress* progress) {
   ClipPalette colours;
   // Looking for a clip's own colours ends with its 257th; the threads are told.
   std::atomic<bool> wantDistinct = true;
@@ -130,7 +135,41 @@ Palette checkAndChoosePalette(const CompositionList& list, const std::vector<Bit
           progress->advanced(WorkStage::Checking, i + 1, static_cast<int>(pictures.size()));
         }
       });
-  return colours.palette();
+  return colours;
+}
+
+// The clip's table: the shared one of indexed pictures, the user's, or one chosen from the
+// clip's colours around the entries the options reserve; and the key colour's entry in it.
+Palette clipTable(const CreationSettings& settings, const std::optional<Palette>& shared,
+                  const ClipPalette& colours, const DeviceBitmap& firstFrame,
+                  std::optional<KeyColour>& key) {
+  if (shared) return *shared;
+  const std::uint32_t keyRgb = settings.keyColour.value_or(firstFrame.pixel(0, 0)) & 0xFFFFFF;
+  Palette table;
+  if (settings.palette) {
+    table = *settings.palette;
+    if (settings.systemColours && !holdsStaticColours(table)) {
+      throw Error(Message::of(MessageId::PaletteWithoutStaticColours));
+    }
+  } else {
+    std::vector<Rgb> fixed;
+    if (settings.systemColours) fixed.assign(staticColours().begin(), staticColours().end());
+    if (settings.transparent) {
+      fixed.push_back({static_cast<std::uint8_t>(keyRgb >> 16),
+                       static_cast<std::uint8_t>(keyRgb >> 8), static_cast<std::uint8_t>(keyRgb)});
+    }
+    table = fixed.empty() ? colours.palette() : colours.palette(fixed);
+    if (settings.systemColours) table = withStaticColours(table);
+  }
+  if (settings.transparent) {
+    key = KeyColour::in(table, keyRgb, settings.systemColours);
+    if (!key) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(keyRgb));
+      throw Error(Message::of(MessageId::KeyColourNotInPalette, std::string(hex)));
+    }
+  }
+  return table;
 }
 
 // The file options with the finishing steps told to `progress`: each may still be cancelled
@@ -155,6 +194,7 @@ struct ConvertedFrame {
   std::vector<std::uint8_t> pixels;
   std::vector<std::uint8_t> coded;  // the BI_RLE8 coding of pixels, in an RLE8 clip
   ConversionResult converted;
+  bool passedThrough = false;  // of a clip of indexed pictures: the picture's own indices
 };
 
 Error conversionFailure(const CompositionList& list, int index, const ConversionResult& result) {
@@ -191,9 +231,21 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
   std::vector<FrameWorker> workers(workersFor(pictures[0]));
   // Kept from the checking pass until it is written: one frame's pixels for one decoding less.
   DeviceBitmap firstFrame;
-  const ConversionOptions options{
-      checkAndChoosePalette(list, pictures, workers, firstFrame, settings.progress),
-      settings.dither};
+  // Pictures that already are indexed under one table keep it and their indices: the checks
+  // still decode them, but no palette is chosen.
+  // Reserved entries and a key colour change indices, so such clips are always mapped.
+  std::optional<Palette> shared;
+  if (!settings.transparent && !settings.systemColours) {
+    shared = sharedColourTable(pictures, settings.progress);
+  }
+  if (shared && settings.palette && !sameTable(*shared, *settings.palette)) shared.reset();
+  const ClipPalette colours =
+      checkAndGatherColours(list, pictures, workers, firstFrame, settings.progress);
+  std::optional<KeyColour> key;
+  const ConversionOptions options{clipTable(settings, shared, colours, firstFrame, key),
+                                  settings.dither};
+  // Key pixels are put on their entry apart: every other pixel is mapped around it.
+  const ConversionOptions mapping{key ? key->others() : *options.palette, settings.dither};
   StreamFormat format = streamFormatOf(list, firstFrame, options);
   // Taken before the stream format becomes RLE8's: the frames are converted as raw ones.
   const BitmapInfoHeader rawHeader = format.header;
@@ -225,14 +277,30 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
       count, std::span<FrameWorker>(workers),
       [&](int i, FrameWorker& worker, ConvertedFrame& out) {
         out.pixels.resize(static_cast<std::size_t>(format.imageSize));
-        // Entry 0 goes to the first worker, the only one to touch firstFrame from here on.
-        if (i == 0) {
+        if (shared) {
+          out.passedThrough = indexRows(pictures[static_cast<std::size_t>(i)], *shared, rawHeader,
+                                        worker.frame, worker.file, out.pixels);
+          if (rle && out.passedThrough && rle->keyFrame(i)) {
+            rle->codeKeyFrame(worker.coder, out.pixels, out.coded);
+          }
+          return;
+        }
+        // Entry 0 goes to the first worker, the only one to touch firstFrame from here on; with
+        // a key colour it is decoded again, its transparent pixels marked this time.
+        worker.frame.markTransparent = key.has_value();
+        if (i == 0 && !key) {
           worker.frame = std::move(firstFrame);
         } else {
           pictures[static_cast<std::size_t>(i)].decodeInto(worker.frame, worker.file);
         }
+        if (key) key->takeKeyPixels(worker.frame, worker.keyPixels);
         out.converted = getDIBRows(worker.conversion, worker.frame, rawHeader, 0,
-                                   rawHeader.biHeight, out.pixels, options);
+                                   rawHeader.biHeight, out.pixels, mapping);
+        if (key && out.converted) {
+          key->putKeyPixels(worker.keyPixels, rawHeader.biWidth, rawHeader.biHeight,
+                            out.pixels.size() / static_cast<std::size_t>(rawHeader.biHeight),
+                            out.pixels);
+        }
         if (rle && out.converted && rle->keyFrame(i)) {
           rle->codeKeyFrame(worker.coder, out.pixels, out.coded);
         }
@@ -240,6 +308,11 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
       [&](int i, ConvertedFrame& out) {
         giveUpWhenCancelled(settings.progress);
         if (!out.converted) throw conversionFailure(list, i, out.converted);
+        // The picture changed between the passes; only a held picture can, by a fault.
+        if (shared && !out.passedThrough) {
+          throw Error(Message::of(MessageId::CouldNotConvert, describeEntry(list, i),
+                                  "its colour table changed"));
+        }
         if (rle) {
           rle->inOrder(i, out.pixels, out.coded);
           file.write(i, out.coded, rle->keyFrame(i) ? AVIIF_KEYFRAME : 0);

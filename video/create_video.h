@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "composition/composition_list.h"
 #include "composition/work_progress.h"
 #include "platform/avi_file.h"
+#include "platform/palette.h"
 
 namespace quintorel {
 
@@ -17,6 +19,15 @@ struct CreationSettings {
   // `keyInterval` frames, and between them only what changed from the frame before.
   bool rle = false;
   std::int32_t keyInterval = 1;
+  // The clip's colour table as the user gave it, in its order, every frame mapped to it; a
+  // list of indexed pictures under this very table keeps its indices.
+  std::optional<Palette> palette;
+  // A transparent key colour with an entry of its own (KeyColour): `keyColour` (0xRRGGBB), or
+  // without it the colour of entry 0's top-left pixel.
+  bool transparent = false;
+  std::optional<std::uint32_t> keyColour;
+  // Windows' 20 static colours at entries 0-9 and 246-255, the clip's others at 10-245.
+  bool systemColours = false;
   // Told of each frame checked and each frame written; a cancellation ends the creation with
   // Cancelled, leaving the target as it was.
   WorkProgress* progress = nullptr;

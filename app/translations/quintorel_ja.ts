@@ -115,6 +115,14 @@
         <source>inconsistent frame header</source>
         <translation>JPEGのﾌﾚｰﾑﾍｯﾀﾞｰが画素と合いません</translation>
     </message>
+    <message>
+        <source>The key colour %1 is not in the given palette, so it cannot have an entry of its own</source>
+        <translation>透過色 %1 は指定のﾊﾟﾚｯﾄにないため、透過色の項目を作れません</translation>
+    </message>
+    <message>
+        <source>The given palette does not hold Windows&apos; 20 static colours at entries 0-9 and 246-255</source>
+        <translation>指定のﾊﾟﾚｯﾄの項目 0-9 と 246-255 に Windows の 20 の静的色がありません</translation>
+    </message>
 </context>
 <context>
     <name>quintorel::TAboutBox</name>

@@ -1,20 +1,35 @@
 /* clip_check.exe: shows clips through Windows' own readers, under Wine, and compares every
  * frame with the pixels the test expects.
  *
- *   clip_check EXPECTED CLIP...
+ *   clip_check [--transparent] EXPECTED CLIP...
  *
  * EXPECTED holds the width, the height and the frame count (32-bit little-endian each), then
  * every frame's pixels as red, green, blue, top row first. Each CLIP is read twice: every frame
  * through the AVI library (AVIStreamGetFrame, which decompresses through the codec the stream
  * names), and every frame drawn by an Animation control (ACM_OPEN, then ACM_PLAY from frame i to
  * frame i), its pixels copied out of the control. Exits 0 when every frame of every clip
- * matched, 1 when one did not, 2 when something could not be read or made. */
+ * matched, 1 when one did not, 2 when something could not be read or made.
+ *
+ * With --transparent the clips are only drawn, by an Animation control in transparent mode
+ * (ACS_TRANSPARENT) on a window whose WM_CTLCOLORSTATIC answers with kWindowColour; EXPECTED
+ * then holds that colour wherever the control is to show the window instead of the frame. */
 #include <windows.h>
 
 #include <commctrl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <vfw.h>
+
+/* The window's colour behind a transparent Animation control: in no clip of the tests. */
+#define kWindowColour RGB(0x12, 0x34, 0x56)
+
+static HBRUSH windowBrush;
+static int transparentMode;
+
+static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CTLCOLORSTATIC) return (LRESULT)windowBrush;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
 
 typedef struct {
   int width, height, frames;
@@ -145,8 +160,9 @@ static int checkAnimationControl(const Expected *e, const wchar_t *clip) {
   top = CreateWindowExW(WS_EX_TOPMOST, L"ClipCheckWindow", L"clip_check", WS_POPUP | WS_VISIBLE,
                         0, 0, e->width + 16, e->height + 16, NULL, NULL, GetModuleHandleW(NULL),
                         NULL);
-  animation = CreateWindowExW(0, ANIMATE_CLASSW, NULL, WS_CHILD | WS_VISIBLE, 0, 0, e->width,
-                              e->height, top, NULL, GetModuleHandleW(NULL), NULL);
+  animation = CreateWindowExW(
+      0, ANIMATE_CLASSW, NULL, WS_CHILD | WS_VISIBLE | (transparentMode ? ACS_TRANSPARENT : 0), 0,
+      0, e->width, e->height, top, NULL, GetModuleHandleW(NULL), NULL);
   if (!top || !animation) {
     printf("the Animation control cannot be made\n");
     return -1;
@@ -201,8 +217,13 @@ int wmain(int argc, wchar_t **argv) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_ANIMATE_CLASS};
   WNDCLASSW windowClass;
   int i, failed = 0;
+  if (argc > 1 && wcscmp(argv[1], L"--transparent") == 0) {
+    transparentMode = 1;
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    printf("usage: clip_check EXPECTED CLIP...\n");
+    printf("usage: clip_check [--transparent] EXPECTED CLIP...\n");
     return 2;
   }
   if (!readExpected(argv[1], &expected)) {
@@ -211,14 +232,16 @@ int wmain(int argc, wchar_t **argv) {
   }
   InitCommonControlsEx(&controls);
   ZeroMemory(&windowClass, sizeof windowClass);
-  windowClass.lpfnWndProc = DefWindowProcW;
+  windowBrush = CreateSolidBrush(kWindowColour);
+  windowClass.lpfnWndProc = windowProc;
   windowClass.hInstance = GetModuleHandleW(NULL);
   windowClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
   windowClass.lpszClassName = L"ClipCheckWindow";
   RegisterClassW(&windowClass);
   AVIFileInit();
   for (i = 2; i < argc; ++i) {
-    int library = checkAviLibrary(&expected, argv[i]);
+    /* The AVI library knows nothing of transparency: in that mode only the control is asked. */
+    int library = transparentMode ? 1 : checkAviLibrary(&expected, argv[i]);
     int control = checkAnimationControl(&expected, argv[i]);
     if (library < 0 || control < 0) {
       AVIFileExit();
