@@ -51,22 +51,28 @@ std::uint32_t closed(std::uint32_t bytes, int length) {
   return bytes - 2 - static_cast<std::uint32_t>(length) + 2 * static_cast<std::uint32_t>(length);
 }
 
-void putRuns(const std::uint8_t* row, int start, int count, bool equal,
-             std::vector<std::uint8_t>& out) {
+// The coding is written through a cursor into room made for a row's largest coding, with no
+// check of capacity at every byte.
+void putRuns(const std::uint8_t* row, int start, int count, bool equal, std::uint8_t*& out) {
   if (!equal) {
-    for (int x = start; x < start + count; ++x) {
-      out.push_back(1);
-      out.push_back(row[x]);
+    // A noisy piece: stretches shorter than kShortestPiece.
+    const int end = start + count;
+    for (int x = start; x < end;) {
+      int run = 1;
+      while (x + run < end && row[x + run] == row[x]) ++run;
+      *out++ = static_cast<std::uint8_t>(run);
+      *out++ = row[x];
+      x += run;
     }
     return;
   }
   for (; count > 0; count -= 255) {
-    out.push_back(static_cast<std::uint8_t>(std::min(count, 255)));
-    out.push_back(row[start]);
+    *out++ = static_cast<std::uint8_t>(std::min(count, 255));
+    *out++ = row[start];
   }
 }
 
-void putStretch(const std::uint8_t* row, int start, int length, std::vector<std::uint8_t>& out) {
+void putStretch(const std::uint8_t* row, int start, int length, std::uint8_t*& out) {
   if (length < 3) {
     putRuns(row, start, length, false, out);
     return;
@@ -74,10 +80,11 @@ void putStretch(const std::uint8_t* row, int start, int length, std::vector<std:
   while (length > 0) {
     int piece = length;
     if (length > 255) piece = length - 254 < 3 ? 252 : 254;
-    out.push_back(0);
-    out.push_back(static_cast<std::uint8_t>(piece));
-    out.insert(out.end(), row + start, row + start + piece);
-    if (piece & 1) out.push_back(0);
+    *out++ = 0;
+    *out++ = static_cast<std::uint8_t>(piece);
+    std::memcpy(out, row + start, static_cast<std::size_t>(piece));
+    out += piece;
+    if (piece & 1) *out++ = 0;
     start += piece;
     length -= piece;
   }
@@ -115,24 +122,46 @@ void Rle8KeyRow::findPieces(const std::uint8_t* row, int width) {
     for (std::size_t w = static_cast<std::size_t>(pairs) / 64 + 1; w < words; ++w) equal_[w] = 0;
   }
 
-  // Each run of k set bits from x is an equal piece of k + 1 pixels; the pixels between equal
-  // pieces make one piece of single indices.
+  // Bit x of long_: pixels x, x + 1 and x + 2 are equal, so a stretch of kShortestPiece or
+  // more equal indices begins at or before x (see kShortestPiece).
+  long_.resize(words);
+  for (std::size_t w = 0; w < words; ++w) {
+    const std::uint64_t next = w + 1 < words ? equal_[w + 1] : 0;
+    std::uint64_t bits = equal_[w];
+    for (int k = 1; k < kShortestPiece - 1; ++k) bits &= equal_[w] >> k | next << (64 - k);
+    long_[w] = bits;
+  }
+
+  // Each stretch of kShortestPiece or more equal indices is an equal piece; the pixels between
+  // two make one noisy piece, whose runs are as many as its pixels less its equal pairs.
   pieces_.clear();
-  auto nextWith = [&](int from, bool set) {
-    // The first x >= from whose bit is `set`, or width.
+  auto nextWith = [&](const std::vector<std::uint64_t>& set, int from, bool value) {
+    // The first x >= from whose bit is `value`, or width.
     for (auto w = static_cast<std::size_t>(from) / 64; w < words; ++w) {
-      std::uint64_t bits = set ? equal_[w] : ~equal_[w];
+      std::uint64_t bits = value ? set[w] : ~set[w];
       if (w == static_cast<std::size_t>(from) / 64) bits &= ~std::uint64_t{0} << (from % 64);
       if (bits) return std::min(width, static_cast<int>(w * 64) + std::countr_zero(bits));
     }
     return width;
   };
+  auto pairsIn = [&](int from, int to) {
+    // Set bits of equal_ in [from, to).
+    int count = 0;
+    for (int x = from; x < to;) {
+      const int end = std::min(to, (x / 64 + 1) * 64);
+      std::uint64_t bits = equal_[static_cast<std::size_t>(x) / 64] >> (x % 64);
+      if (end - x < 64) bits &= (std::uint64_t{1} << (end - x)) - 1;
+      count += std::popcount(bits);
+      x = end;
+    }
+    return count;
+  };
   for (int x = 0; x < width;) {
-    const int start = nextWith(x, true);
-    if (start > x) pieces_.push_back({x, start - x, false});
+    const int start = nextWith(long_, x, true);
+    if (start > x) pieces_.push_back({x, start - x, start - x - pairsIn(x, start), false});
     if (start >= width) break;
-    const int end = nextWith(start, false) + 1;
-    pieces_.push_back({start, end - start, true});
+    const int end = nextWith(equal_, start, false) + 1;
+    pieces_.push_back({start, end - start, 1, true});
     x = end;
   }
 }
@@ -155,8 +184,9 @@ void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8
     const Piece& piece = pieces_[i];
     const int n = piece.length;
     const auto un = static_cast<std::uint32_t>(n);
-    const std::uint32_t asRuns = piece.equal ? runBytes(n) : 2 * un;
-    const std::uint32_t restAsRuns = piece.equal ? runBytes(n - 1) : 2 * (un - 1);
+    const std::uint32_t asRuns =
+        piece.equal ? runBytes(n) : 2 * static_cast<std::uint32_t>(piece.runs);
+    const std::uint32_t restAsRuns = runBytes(n - 1);  // of an equal piece
     // A piece of one pixel has no first pixel to give and no last one to keep apart.
     const std::uint32_t split = n >= 2 ? 0 : kNever;
     std::uint64_t toClosed = kNone, toEven = kNone, toOdd = kNone;
@@ -180,7 +210,7 @@ void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8
       offerOpen(c + un + cutBytes(open + n) - cutBytes(open), open + n, step(kExtend, from));
       const std::uint32_t shut = closed(c, open);
       toClosed = std::min(toClosed, pack(shut + asRuns, 0, step(kCloseRuns, from)));
-      // Splitting single indices never pays: the open stretch takes them for a byte each.
+      // Splitting a noisy piece seldom pays: the open stretch takes it for a byte a pixel.
       if (!piece.equal) continue;
       toClosed = std::min(
           toClosed,
@@ -217,42 +247,48 @@ void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8
     state = path_[i] & 3;
   }
 
+  // No row codes to more than two bytes a pixel: runs of 1 take two, an absolute stretch of n
+  // pixels (3 or more) n + 3 with its escape and pad, and 3 more for each cut after 252.
+  const std::size_t written = out.size();
+  out.resize(written + 2 * static_cast<std::size_t>(width));
+  std::uint8_t* at = out.data() + written;
   int openStart = 0;
   int openLength = 0;
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
     const Piece& piece = pieces_[i];
     const int last = piece.start + piece.length - 1;
     switch (static_cast<Kind>(path_[i] / 4)) {
-      case kRuns: putRuns(row, piece.start, piece.length, piece.equal, out); break;
+      case kRuns: putRuns(row, piece.start, piece.length, piece.equal, at); break;
       case kOpen:
         openStart = piece.start;
         openLength = piece.length;
         break;
       case kRunsThenOpen:
-        putRuns(row, piece.start, piece.length - 1, piece.equal, out);
+        putRuns(row, piece.start, piece.length - 1, piece.equal, at);
         openStart = last;
         openLength = 1;
         break;
       case kExtend: openLength += piece.length; break;
       case kCloseRuns:
-        putStretch(row, openStart, openLength, out);
-        putRuns(row, piece.start, piece.length, piece.equal, out);
+        putStretch(row, openStart, openLength, at);
+        putRuns(row, piece.start, piece.length, piece.equal, at);
         openLength = 0;
         break;
       case kAbsorbCloseRuns:
-        putStretch(row, openStart, openLength + 1, out);
-        putRuns(row, piece.start + 1, piece.length - 1, piece.equal, out);
+        putStretch(row, openStart, openLength + 1, at);
+        putRuns(row, piece.start + 1, piece.length - 1, piece.equal, at);
         openLength = 0;
         break;
       case kCloseRunsOpen:
-        putStretch(row, openStart, openLength, out);
-        putRuns(row, piece.start, piece.length - 1, piece.equal, out);
+        putStretch(row, openStart, openLength, at);
+        putRuns(row, piece.start, piece.length - 1, piece.equal, at);
         openStart = last;
         openLength = 1;
         break;
     }
   }
-  if (openLength > 0) putStretch(row, openStart, openLength, out);
+  if (openLength > 0) putStretch(row, openStart, openLength, at);
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 }  // namespace quintorel

@@ -21,10 +21,15 @@ class Rle8KeyRow {
   void code(const std::uint8_t* row, int width, std::vector<std::uint8_t>& out);
 
  private:
+  // Equal stretches shorter than this stay inside the noisy piece around them: a pair coded
+  // as a run costs what it costs in an absolute stretch, so cutting a stretch for it gains
+  // nothing (see code()).
+  static constexpr int kShortestPiece = 3;
   struct Piece {
     int start;
     int length;
-    bool equal;  // all one index (two or more), else single indices that differ
+    int runs;    // the runs it takes as runs: 1 for an equal piece
+    bool equal;  // all one index, else noisy
   };
   // The step that reached each of the three states after a piece.
   struct Steps {
@@ -34,6 +39,7 @@ class Rle8KeyRow {
   void findPieces(const std::uint8_t* row, int width);
 
   std::vector<std::uint64_t> equal_;  // bit x: pixel x equals pixel x + 1
+  std::vector<std::uint64_t> long_;   // bit x: pixels x to x + kShortestPiece - 1 are equal
   std::vector<std::uint8_t> padded_;  // the row, and room to read 16 pixels past it
   std::vector<Piece> pieces_;
   std::vector<Steps> steps_;
