@@ -242,8 +242,7 @@ void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8
   }
   path_.resize(pieces_.size());
   for (std::size_t i = pieces_.size(); i-- > 0;) {
-    const Steps& s = steps_[i];
-    path_[i] = state == kClosed ? s.closed : state == kEven ? s.even : s.odd;
+    path_[i] = steps_[i][state];
     state = path_[i] & 3;
   }
 

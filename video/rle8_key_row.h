@@ -1,6 +1,7 @@
 // Rle8KeyRow: one whole row coded as BI_RLE8 runs and absolute stretches, fast.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,10 +32,9 @@ class Rle8KeyRow {
     int runs;    // the runs it takes as runs: 1 for an equal piece
     bool equal;  // all one index, else noisy
   };
-  // The step that reached each of the three states after a piece.
-  struct Steps {
-    std::uint8_t closed, even, odd;
-  };
+  // The step that reached each of the three states after a piece, by state: going back along
+  // the path is then a load a piece, not a branch.
+  using Steps = std::array<std::uint8_t, 3>;
   // Cuts `row` into pieces_.
   void findPieces(const std::uint8_t* row, int width);
 
