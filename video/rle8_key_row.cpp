@@ -122,47 +122,62 @@ void Rle8KeyRow::findPieces(const std::uint8_t* row, int width) {
     for (std::size_t w = static_cast<std::size_t>(pairs) / 64 + 1; w < words; ++w) equal_[w] = 0;
   }
 
-  // Bit x of long_: pixels x, x + 1 and x + 2 are equal, so a stretch of kShortestPiece or
-  // more equal indices begins at or before x (see kShortestPiece).
+  // Bit x of long_: pixels x to x + kShortestPiece - 1 are equal. Bit x of covered_: pixel x
+  // lies in such a stretch. Bit x of starts_: a piece begins at x, where the coverage changes
+  // or one stretch meets another of another index; bit `width` ends the last piece. Going over
+  // the set bits then finds the pieces with no branch on the pixels.
   long_.resize(words);
+  covered_.resize(words);
+  starts_.resize(words);
+  std::uint64_t longBefore = 0, coveredBefore = 0, equalBefore = 0;
   for (std::size_t w = 0; w < words; ++w) {
+    const std::uint64_t e = equal_[w];
     const std::uint64_t next = w + 1 < words ? equal_[w + 1] : 0;
-    std::uint64_t bits = equal_[w];
-    for (int k = 1; k < kShortestPiece - 1; ++k) bits &= equal_[w] >> k | next << (64 - k);
+    std::uint64_t bits = e;
+    for (int k = 1; k < kShortestPiece - 1; ++k) bits &= e >> k | next << (64 - k);
     long_[w] = bits;
+    std::uint64_t covered = bits;
+    for (int k = 1; k < kShortestPiece; ++k) covered |= bits << k | longBefore >> (64 - k);
+    covered_[w] = covered;
+    const std::uint64_t shiftedCovered = covered << 1 | coveredBefore >> 63;
+    const std::uint64_t shiftedEqual = e << 1 | equalBefore >> 63;
+    starts_[w] = (covered ^ shiftedCovered) | (covered & ~shiftedEqual);
+    longBefore = bits;
+    coveredBefore = covered;
+    equalBefore = e;
   }
+  // Pixel 0 always begins a piece; bits past `width` begin none, and `width` ends the last.
+  const auto end = static_cast<std::size_t>(width);
+  starts_[0] |= 1;
+  starts_[end / 64] &= (std::uint64_t{1} << (end % 64)) - 1;
+  for (std::size_t w = end / 64 + 1; w < words; ++w) starts_[w] = 0;
+  starts_[end / 64] |= std::uint64_t{1} << (end % 64);
 
-  // Each stretch of kShortestPiece or more equal indices is an equal piece; the pixels between
-  // two make one noisy piece, whose runs are as many as its pixels less its equal pairs.
-  pieces_.clear();
-  auto nextWith = [&](const std::vector<std::uint64_t>& set, int from, bool value) {
-    // The first x >= from whose bit is `value`, or width.
-    for (auto w = static_cast<std::size_t>(from) / 64; w < words; ++w) {
-      std::uint64_t bits = value ? set[w] : ~set[w];
-      if (w == static_cast<std::size_t>(from) / 64) bits &= ~std::uint64_t{0} << (from % 64);
-      if (bits) return std::min(width, static_cast<int>(w * 64) + std::countr_zero(bits));
-    }
-    return width;
-  };
+  // A noisy piece takes as many runs as it has pixels less its equal neighbours.
   auto pairsIn = [&](int from, int to) {
-    // Set bits of equal_ in [from, to).
     int count = 0;
     for (int x = from; x < to;) {
-      const int end = std::min(to, (x / 64 + 1) * 64);
+      const int stop = std::min(to, (x / 64 + 1) * 64);
       std::uint64_t bits = equal_[static_cast<std::size_t>(x) / 64] >> (x % 64);
-      if (end - x < 64) bits &= (std::uint64_t{1} << (end - x)) - 1;
+      if (stop - x < 64) bits &= (std::uint64_t{1} << (stop - x)) - 1;
       count += std::popcount(bits);
-      x = end;
+      x = stop;
     }
     return count;
   };
-  for (int x = 0; x < width;) {
-    const int start = nextWith(long_, x, true);
-    if (start > x) pieces_.push_back({x, start - x, start - x - pairsIn(x, start), false});
-    if (start >= width) break;
-    const int end = nextWith(equal_, start, false) + 1;
-    pieces_.push_back({start, end - start, 1, true});
-    x = end;
+  pieces_.clear();
+  if (width <= 0) return;
+  int start = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t bits = starts_[w];
+    if (w == 0) bits &= ~std::uint64_t{1};
+    while (bits != 0) {
+      const int x = static_cast<int>(w * 64) + std::countr_zero(bits);
+      bits &= bits - 1;
+      const bool equal = (covered_[static_cast<std::size_t>(start) / 64] >> (start % 64) & 1) != 0;
+      pieces_.push_back({start, x - start, equal ? 1 : x - start - pairsIn(start, x), equal});
+      start = x;
+    }
   }
 }
 

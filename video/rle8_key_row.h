@@ -38,9 +38,11 @@ class Rle8KeyRow {
   // Cuts `row` into pieces_.
   void findPieces(const std::uint8_t* row, int width);
 
-  std::vector<std::uint64_t> equal_;  // bit x: pixel x equals pixel x + 1
-  std::vector<std::uint64_t> long_;   // bit x: pixels x to x + kShortestPiece - 1 are equal
-  std::vector<std::uint8_t> padded_;  // the row, and room to read 16 pixels past it
+  std::vector<std::uint64_t> equal_;    // bit x: pixel x equals pixel x + 1
+  std::vector<std::uint64_t> long_;     // bit x: pixels x to x + kShortestPiece - 1 are equal
+  std::vector<std::uint64_t> covered_;  // bit x: pixel x lies in an equal piece
+  std::vector<std::uint64_t> starts_;   // bit x: a piece begins at x
+  std::vector<std::uint8_t> padded_;    // the row, and room to read 16 pixels past it
   std::vector<Piece> pieces_;
   std::vector<Steps> steps_;
   std::vector<std::uint8_t> path_;
