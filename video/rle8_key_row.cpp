@@ -36,12 +36,12 @@ constexpr std::uint8_t step(Kind kind, std::uint8_t from) {
 }
 
 // Bytes of `count` equal indices as runs of at most 255.
-std::uint32_t runBytes(int count) { return 2 * static_cast<std::uint32_t>((count + 254) / 255); }
+std::uint32_t runBytes(int count) { return 2 * ((static_cast<std::uint32_t>(count) + 254) / 255); }
 
 // The escapes beyond the first that an absolute stretch of `length` needs when it is cut into
 // pieces of 254 (252 before a last piece of 1 or 2), two bytes each.
 std::uint32_t cutBytes(int length) {
-  return length <= 255 ? 0 : 2 * static_cast<std::uint32_t>((length - 256) / 254 + 1);
+  return length <= 255 ? 0 : 2 * ((static_cast<std::uint32_t>(length) - 256) / 254 + 1);
 }
 
 // What an open stretch of `length` costing `bytes` (its escape and pixels counted) costs once
@@ -195,43 +195,46 @@ void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8
   constexpr std::uint64_t kNone = std::uint64_t{kNever} << 32;
   std::uint64_t best3[3] = {0, kNone, kNone};
   steps_.resize(pieces_.size());
+  // Equal pieces are long enough to give their first pixel and keep their last apart.
+  static_assert(kShortestPiece >= 2);
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
     const Piece& piece = pieces_[i];
     const int n = piece.length;
     const auto un = static_cast<std::uint32_t>(n);
+    const std::uint32_t c = bytesOf(best3[kClosed]);
+    const std::uint32_t e = bytesOf(best3[kEven]);
+    const std::uint32_t o = bytesOf(best3[kOdd]);
+    const int openE = openOf(best3[kEven]);
+    const int openO = openOf(best3[kOdd]);
+    const std::uint32_t shutE = closed(e, openE);
+    const std::uint32_t shutO = closed(o, openO);
     const std::uint32_t asRuns =
         piece.equal ? runBytes(n) : 2 * static_cast<std::uint32_t>(piece.runs);
-    const std::uint32_t restAsRuns = runBytes(n - 1);  // of an equal piece
-    // A piece of one pixel has no first pixel to give and no last one to keep apart.
-    const std::uint32_t split = n >= 2 ? 0 : kNever;
-    std::uint64_t toClosed = kNone, toEven = kNone, toOdd = kNone;
-    auto offerOpen = [&](std::uint32_t bytes, int open, std::uint8_t how) {
-      const std::uint64_t offer = pack(bytes, open, how);
-      const bool odd = (open & 1) != 0;
-      toOdd = std::min(toOdd, odd ? offer : kNone);
-      toEven = std::min(toEven, odd ? kNone : offer);
-    };
-    {
-      const std::uint32_t c = bytesOf(best3[kClosed]);
-      toClosed = std::min(toClosed, pack(c + asRuns, 0, step(kRuns, kClosed)));
-      offerOpen(c + 2 + un + cutBytes(n), n, step(kOpen, kClosed));
-      if (piece.equal) {
-        toOdd = std::min(toOdd, pack(c + restAsRuns + 3 + split, 1, step(kRunsThenOpen, kClosed)));
-      }
-    }
-    for (const std::uint8_t from : {kEven, kOdd}) {
-      const std::uint32_t c = bytesOf(best3[from]);
-      const int open = openOf(best3[from]);
-      offerOpen(c + un + cutBytes(open + n) - cutBytes(open), open + n, step(kExtend, from));
-      const std::uint32_t shut = closed(c, open);
-      toClosed = std::min(toClosed, pack(shut + asRuns, 0, step(kCloseRuns, from)));
-      // Splitting a noisy piece seldom pays: the open stretch takes it for a byte a pixel.
-      if (!piece.equal) continue;
+    std::uint64_t toClosed = std::min({pack(c + asRuns, 0, step(kRuns, kClosed)),
+                                       pack(shutE + asRuns, 0, step(kCloseRuns, kEven)),
+                                       pack(shutO + asRuns, 0, step(kCloseRuns, kOdd))});
+    // A new stretch and the even one grown by the piece have the piece's parity, the odd one
+    // grown the other.
+    const std::uint64_t sameParity = std::min(
+        pack(c + 2 + un + cutBytes(n), n, step(kOpen, kClosed)),
+        pack(e + un + cutBytes(openE + n) - cutBytes(openE), openE + n, step(kExtend, kEven)));
+    const std::uint64_t otherParity =
+        pack(o + un + cutBytes(openO + n) - cutBytes(openO), openO + n, step(kExtend, kOdd));
+    const bool odd = (n & 1) != 0;
+    std::uint64_t toEven = odd ? otherParity : sameParity;
+    std::uint64_t toOdd = odd ? sameParity : otherParity;
+    // Splitting a noisy piece seldom pays: the open stretch takes it for a byte a pixel.
+    if (piece.equal) {
+      const std::uint32_t restAsRuns = runBytes(n - 1);
       toClosed = std::min(
-          toClosed,
-          pack(closed(c + 1 + cutBytes(open + 1) - cutBytes(open), open + 1) + restAsRuns + split,
-               0, step(kAbsorbCloseRuns, from)));
-      toOdd = std::min(toOdd, pack(shut + restAsRuns + 3 + split, 1, step(kCloseRunsOpen, from)));
+          {toClosed,
+           pack(closed(e + 1 + cutBytes(openE + 1) - cutBytes(openE), openE + 1) + restAsRuns, 0,
+                step(kAbsorbCloseRuns, kEven)),
+           pack(closed(o + 1 + cutBytes(openO + 1) - cutBytes(openO), openO + 1) + restAsRuns, 0,
+                step(kAbsorbCloseRuns, kOdd))});
+      toOdd = std::min({toOdd, pack(c + restAsRuns + 3, 1, step(kRunsThenOpen, kClosed)),
+                        pack(shutE + restAsRuns + 3, 1, step(kCloseRunsOpen, kEven)),
+                        pack(shutO + restAsRuns + 3, 1, step(kCloseRunsOpen, kOdd))});
     }
     steps_[i] = {static_cast<std::uint8_t>(toClosed), static_cast<std::uint8_t>(toEven),
                  static_cast<std::uint8_t>(toOdd)};
