@@ -51,44 +51,61 @@ std::uint32_t closed(std::uint32_t bytes, int length) {
   return bytes - 2 - static_cast<std::uint32_t>(length) + 2 * static_cast<std::uint32_t>(length);
 }
 
-// The coding is written through a cursor into room made for a row's largest coding, with no
-// check of capacity at every byte.
-void putRuns(const std::uint8_t* row, int start, int count, bool equal, std::uint8_t*& out) {
-  if (!equal) {
-    // A noisy piece: stretches shorter than kShortestPiece.
+// The coding is written through a cursor into room made for a row's largest coding and 16
+// bytes more, with no check of capacity at every byte, from the row with 32 bytes of room
+// after it (padded_) so that absolute stretches are copied 16 bytes at a time.
+struct Writer {
+  const std::uint8_t* row;
+  const std::uint64_t* equal;  // equal_
+  std::uint8_t* out;
+
+  // A noisy piece's pixels from `start`: single indices and pairs, as runs of 1 and 2.
+  void noisyRuns(int start, int count) {
     const int end = start + count;
     for (int x = start; x < end;) {
-      int run = 1;
-      while (x + run < end && row[x + run] == row[x]) ++run;
-      *out++ = static_cast<std::uint8_t>(run);
+      const auto pair = static_cast<int>(equal[x / 64] >> (x % 64) & 1) & (x + 1 < end);
+      *out++ = static_cast<std::uint8_t>(1 + pair);
       *out++ = row[x];
-      x += run;
+      x += 1 + pair;
     }
-    return;
   }
-  for (; count > 0; count -= 255) {
-    *out++ = static_cast<std::uint8_t>(std::min(count, 255));
-    *out++ = row[start];
-  }
-}
 
-void putStretch(const std::uint8_t* row, int start, int length, std::uint8_t*& out) {
-  if (length < 3) {
-    putRuns(row, start, length, false, out);
-    return;
+  void runs(int start, int count, bool equalPiece) {
+    if (!equalPiece) {
+      noisyRuns(start, count);
+      return;
+    }
+    for (; count > 0; count -= 255) {
+      *out++ = static_cast<std::uint8_t>(std::min(count, 255));
+      *out++ = row[start];
+    }
   }
-  while (length > 0) {
-    int piece = length;
-    if (length > 255) piece = length - 254 < 3 ? 252 : 254;
-    *out++ = 0;
-    *out++ = static_cast<std::uint8_t>(piece);
-    std::memcpy(out, row + start, static_cast<std::size_t>(piece));
-    out += piece;
-    if (piece & 1) *out++ = 0;
-    start += piece;
-    length -= piece;
+
+  void stretch(int start, int length) {
+    if (length < 3) {
+      noisyRuns(start, length);
+      return;
+    }
+    while (length > 0) {
+      int piece = length;
+      if (length > 255) piece = length - 254 < 3 ? 252 : 254;
+      *out++ = 0;
+      *out++ = static_cast<std::uint8_t>(piece);
+      for (int k = 0; k < piece; k += 16) {
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + start + k)));
+#else
+        std::memcpy(out + k, row + start + k, 16);
+#endif
+      }
+      out += piece;
+      if (piece & 1) *out++ = 0;
+      start += piece;
+      length -= piece;
+    }
   }
-}
+};
 
 }  // namespace
 
@@ -267,45 +284,47 @@ void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8
   // No row codes to more than two bytes a pixel: runs of 1 take two, an absolute stretch of n
   // pixels (3 or more) n + 3 with its escape and pad, and 3 more for each cut after 252.
   const std::size_t written = out.size();
-  out.resize(written + 2 * static_cast<std::size_t>(width));
-  std::uint8_t* at = out.data() + written;
+  out.resize(written + 2 * static_cast<std::size_t>(width) + 16);
+  // Noisy pieces hold single indices and pairs only.
+  static_assert(kShortestPiece == 3);
+  Writer put{padded_.data(), equal_.data(), out.data() + written};
   int openStart = 0;
   int openLength = 0;
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
     const Piece& piece = pieces_[i];
     const int last = piece.start + piece.length - 1;
     switch (static_cast<Kind>(path_[i] / 4)) {
-      case kRuns: putRuns(row, piece.start, piece.length, piece.equal, at); break;
+      case kRuns: put.runs(piece.start, piece.length, piece.equal); break;
       case kOpen:
         openStart = piece.start;
         openLength = piece.length;
         break;
       case kRunsThenOpen:
-        putRuns(row, piece.start, piece.length - 1, piece.equal, at);
+        put.runs(piece.start, piece.length - 1, piece.equal);
         openStart = last;
         openLength = 1;
         break;
       case kExtend: openLength += piece.length; break;
       case kCloseRuns:
-        putStretch(row, openStart, openLength, at);
-        putRuns(row, piece.start, piece.length, piece.equal, at);
+        put.stretch(openStart, openLength);
+        put.runs(piece.start, piece.length, piece.equal);
         openLength = 0;
         break;
       case kAbsorbCloseRuns:
-        putStretch(row, openStart, openLength + 1, at);
-        putRuns(row, piece.start + 1, piece.length - 1, piece.equal, at);
+        put.stretch(openStart, openLength + 1);
+        put.runs(piece.start + 1, piece.length - 1, piece.equal);
         openLength = 0;
         break;
       case kCloseRunsOpen:
-        putStretch(row, openStart, openLength, at);
-        putRuns(row, piece.start, piece.length - 1, piece.equal, at);
+        put.stretch(openStart, openLength);
+        put.runs(piece.start, piece.length - 1, piece.equal);
         openStart = last;
         openLength = 1;
         break;
     }
   }
-  if (openLength > 0) putStretch(row, openStart, openLength, at);
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  if (openLength > 0) put.stretch(openStart, openLength);
+  out.resize(static_cast<std::size_t>(put.out - out.data()));
 }
 
 }  // namespace quintorel
