@@ -7,14 +7,15 @@
 
 namespace quintorel {
 
-// Codes rows of a key frame. The row is first cut into pieces: each stretch of two or more
-// equal indices, and each stretch of single indices that differ from both neighbours. A
-// dynamic program then goes over the pieces, not the pixels, keeping three states after each:
-// no absolute stretch open, or one open of even or of odd length; so a photograph's row costs
-// a few steps for each pair of equal neighbours, and a cartoon's a few for each change of
-// colour. An equal stretch is coded as runs, taken whole into the open absolute stretch, or
+// Codes rows of a key frame. The row is first cut into pieces: each stretch of three or more
+// equal indices, and the noisy stretch of single indices and pairs between two. A dynamic
+// program then goes over the pieces, not the pixels, keeping three states after each: no
+// absolute stretch open, or one open of even or of odd length; so a photograph's row costs a
+// few steps for each stretch of three equal neighbours, and a cartoon's a few for each change
+// of colour. An equal stretch is coded as runs, taken whole into the open absolute stretch, or
 // split so that its first pixel ends the absolute stretch at an even length or its last one
-// begins a new one. Absolute stretches longer than 255 are cut into pieces of even length.
+// begins a new one; a noisy one as runs or taken whole. Absolute stretches longer than 255 are
+// cut into pieces of even length.
 // Keeps its scratch arrays from row to row; one per thread.
 class Rle8KeyRow {
  public:
