@@ -36,12 +36,12 @@ constexpr std::uint8_t step(Kind kind, std::uint8_t from) {
 }
 
 // Bytes of `count` equal indices as runs of at most 255.
-std::uint32_t runBytes(int count) { return 2 * static_cast<std::uint32_t>((count + 254) / 255); }
+std::uint32_t runBytes(int count) { return 2 * ((static_cast<std::uint32_t>(count) + 254) / 255); }
 
 // The escapes beyond the first that an absolute stretch of `length` needs when it is cut into
 // pieces of 254 (252 before a last piece of 1 or 2), two bytes each.
 std::uint32_t cutBytes(int length) {
-  return length <= 255 ? 0 : 2 * static_cast<std::uint32_t>((length - 256) / 254 + 1);
+  return length <= 255 ? 0 : 2 * ((static_cast<std::uint32_t>(length) - 256) / 254 + 1);
 }
 
 // What an open stretch of `length` costing `bytes` (its escape and pixels counted) costs once
@@ -51,37 +51,61 @@ std::uint32_t closed(std::uint32_t bytes, int length) {
   return bytes - 2 - static_cast<std::uint32_t>(length) + 2 * static_cast<std::uint32_t>(length);
 }
 
-void putRuns(const std::uint8_t* row, int start, int count, bool equal,
-             std::vector<std::uint8_t>& out) {
-  if (!equal) {
-    for (int x = start; x < start + count; ++x) {
-      out.push_back(1);
-      out.push_back(row[x]);
-    }
-    return;
-  }
-  for (; count > 0; count -= 255) {
-    out.push_back(static_cast<std::uint8_t>(std::min(count, 255)));
-    out.push_back(row[start]);
-  }
-}
+// The coding is written through a cursor into room made for a row's largest coding and 16
+// bytes more, with no check of capacity at every byte, from the row with 32 bytes of room
+// after it (padded_) so that absolute stretches are copied 16 bytes at a time.
+struct Writer {
+  const std::uint8_t* row;
+  const std::uint64_t* equal;  // equal_
+  std::uint8_t* out;
 
-void putStretch(const std::uint8_t* row, int start, int length, std::vector<std::uint8_t>& out) {
-  if (length < 3) {
-    putRuns(row, start, length, false, out);
-    return;
+  // A noisy piece's pixels from `start`: single indices and pairs, as runs of 1 and 2.
+  void noisyRuns(int start, int count) {
+    const int end = start + count;
+    for (int x = start; x < end;) {
+      const auto pair = static_cast<int>(equal[x / 64] >> (x % 64) & 1) & (x + 1 < end);
+      *out++ = static_cast<std::uint8_t>(1 + pair);
+      *out++ = row[x];
+      x += 1 + pair;
+    }
   }
-  while (length > 0) {
-    int piece = length;
-    if (length > 255) piece = length - 254 < 3 ? 252 : 254;
-    out.push_back(0);
-    out.push_back(static_cast<std::uint8_t>(piece));
-    out.insert(out.end(), row + start, row + start + piece);
-    if (piece & 1) out.push_back(0);
-    start += piece;
-    length -= piece;
+
+  void runs(int start, int count, bool equalPiece) {
+    if (!equalPiece) {
+      noisyRuns(start, count);
+      return;
+    }
+    for (; count > 0; count -= 255) {
+      *out++ = static_cast<std::uint8_t>(std::min(count, 255));
+      *out++ = row[start];
+    }
   }
-}
+
+  void stretch(int start, int length) {
+    if (length < 3) {
+      noisyRuns(start, length);
+      return;
+    }
+    while (length > 0) {
+      int piece = length;
+      if (length > 255) piece = length - 254 < 3 ? 252 : 254;
+      *out++ = 0;
+      *out++ = static_cast<std::uint8_t>(piece);
+      for (int k = 0; k < piece; k += 16) {
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + start + k)));
+#else
+        std::memcpy(out + k, row + start + k, 16);
+#endif
+      }
+      out += piece;
+      if (piece & 1) *out++ = 0;
+      start += piece;
+      length -= piece;
+    }
+  }
+};
 
 }  // namespace
 
@@ -115,25 +139,62 @@ void Rle8KeyRow::findPieces(const std::uint8_t* row, int width) {
     for (std::size_t w = static_cast<std::size_t>(pairs) / 64 + 1; w < words; ++w) equal_[w] = 0;
   }
 
-  // Each run of k set bits from x is an equal piece of k + 1 pixels; the pixels between equal
-  // pieces make one piece of single indices.
-  pieces_.clear();
-  auto nextWith = [&](int from, bool set) {
-    // The first x >= from whose bit is `set`, or width.
-    for (auto w = static_cast<std::size_t>(from) / 64; w < words; ++w) {
-      std::uint64_t bits = set ? equal_[w] : ~equal_[w];
-      if (w == static_cast<std::size_t>(from) / 64) bits &= ~std::uint64_t{0} << (from % 64);
-      if (bits) return std::min(width, static_cast<int>(w * 64) + std::countr_zero(bits));
+  // Bit x of long_: pixels x to x + kShortestPiece - 1 are equal. Bit x of covered_: pixel x
+  // lies in such a stretch. Bit x of starts_: a piece begins at x, where the coverage changes
+  // or one stretch meets another of another index; bit `width` ends the last piece. Going over
+  // the set bits then finds the pieces with no branch on the pixels.
+  long_.resize(words);
+  covered_.resize(words);
+  starts_.resize(words);
+  std::uint64_t longBefore = 0, coveredBefore = 0, equalBefore = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    const std::uint64_t e = equal_[w];
+    const std::uint64_t next = w + 1 < words ? equal_[w + 1] : 0;
+    std::uint64_t bits = e;
+    for (int k = 1; k < kShortestPiece - 1; ++k) bits &= e >> k | next << (64 - k);
+    long_[w] = bits;
+    std::uint64_t covered = bits;
+    for (int k = 1; k < kShortestPiece; ++k) covered |= bits << k | longBefore >> (64 - k);
+    covered_[w] = covered;
+    const std::uint64_t shiftedCovered = covered << 1 | coveredBefore >> 63;
+    const std::uint64_t shiftedEqual = e << 1 | equalBefore >> 63;
+    starts_[w] = (covered ^ shiftedCovered) | (covered & ~shiftedEqual);
+    longBefore = bits;
+    coveredBefore = covered;
+    equalBefore = e;
+  }
+  // Pixel 0 always begins a piece; bits past `width` begin none, and `width` ends the last.
+  const auto end = static_cast<std::size_t>(width);
+  starts_[0] |= 1;
+  starts_[end / 64] &= (std::uint64_t{1} << (end % 64)) - 1;
+  for (std::size_t w = end / 64 + 1; w < words; ++w) starts_[w] = 0;
+  starts_[end / 64] |= std::uint64_t{1} << (end % 64);
+
+  // A noisy piece takes as many runs as it has pixels less its equal neighbours.
+  auto pairsIn = [&](int from, int to) {
+    int count = 0;
+    for (int x = from; x < to;) {
+      const int stop = std::min(to, (x / 64 + 1) * 64);
+      std::uint64_t bits = equal_[static_cast<std::size_t>(x) / 64] >> (x % 64);
+      if (stop - x < 64) bits &= (std::uint64_t{1} << (stop - x)) - 1;
+      count += std::popcount(bits);
+      x = stop;
     }
-    return width;
+    return count;
   };
-  for (int x = 0; x < width;) {
-    const int start = nextWith(x, true);
-    if (start > x) pieces_.push_back({x, start - x, false});
-    if (start >= width) break;
-    const int end = nextWith(start, false) + 1;
-    pieces_.push_back({start, end - start, true});
-    x = end;
+  pieces_.clear();
+  if (width <= 0) return;
+  int start = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t bits = starts_[w];
+    if (w == 0) bits &= ~std::uint64_t{1};
+    while (bits != 0) {
+      const int x = static_cast<int>(w * 64) + std::countr_zero(bits);
+      bits &= bits - 1;
+      const bool equal = (covered_[static_cast<std::size_t>(start) / 64] >> (start % 64) & 1) != 0;
+      pieces_.push_back({start, x - start, equal ? 1 : x - start - pairsIn(start, x), equal});
+      start = x;
+    }
   }
 }
 
@@ -151,42 +212,46 @@ void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8
   constexpr std::uint64_t kNone = std::uint64_t{kNever} << 32;
   std::uint64_t best3[3] = {0, kNone, kNone};
   steps_.resize(pieces_.size());
+  // Equal pieces are long enough to give their first pixel and keep their last apart.
+  static_assert(kShortestPiece >= 2);
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
     const Piece& piece = pieces_[i];
     const int n = piece.length;
     const auto un = static_cast<std::uint32_t>(n);
-    const std::uint32_t asRuns = piece.equal ? runBytes(n) : 2 * un;
-    const std::uint32_t restAsRuns = piece.equal ? runBytes(n - 1) : 2 * (un - 1);
-    // A piece of one pixel has no first pixel to give and no last one to keep apart.
-    const std::uint32_t split = n >= 2 ? 0 : kNever;
-    std::uint64_t toClosed = kNone, toEven = kNone, toOdd = kNone;
-    auto offerOpen = [&](std::uint32_t bytes, int open, std::uint8_t how) {
-      const std::uint64_t offer = pack(bytes, open, how);
-      const bool odd = (open & 1) != 0;
-      toOdd = std::min(toOdd, odd ? offer : kNone);
-      toEven = std::min(toEven, odd ? kNone : offer);
-    };
-    {
-      const std::uint32_t c = bytesOf(best3[kClosed]);
-      toClosed = std::min(toClosed, pack(c + asRuns, 0, step(kRuns, kClosed)));
-      offerOpen(c + 2 + un + cutBytes(n), n, step(kOpen, kClosed));
-      if (piece.equal) {
-        toOdd = std::min(toOdd, pack(c + restAsRuns + 3 + split, 1, step(kRunsThenOpen, kClosed)));
-      }
-    }
-    for (const std::uint8_t from : {kEven, kOdd}) {
-      const std::uint32_t c = bytesOf(best3[from]);
-      const int open = openOf(best3[from]);
-      offerOpen(c + un + cutBytes(open + n) - cutBytes(open), open + n, step(kExtend, from));
-      const std::uint32_t shut = closed(c, open);
-      toClosed = std::min(toClosed, pack(shut + asRuns, 0, step(kCloseRuns, from)));
-      // Splitting single indices never pays: the open stretch takes them for a byte each.
-      if (!piece.equal) continue;
+    const std::uint32_t c = bytesOf(best3[kClosed]);
+    const std::uint32_t e = bytesOf(best3[kEven]);
+    const std::uint32_t o = bytesOf(best3[kOdd]);
+    const int openE = openOf(best3[kEven]);
+    const int openO = openOf(best3[kOdd]);
+    const std::uint32_t shutE = closed(e, openE);
+    const std::uint32_t shutO = closed(o, openO);
+    const std::uint32_t asRuns =
+        piece.equal ? runBytes(n) : 2 * static_cast<std::uint32_t>(piece.runs);
+    std::uint64_t toClosed = std::min({pack(c + asRuns, 0, step(kRuns, kClosed)),
+                                       pack(shutE + asRuns, 0, step(kCloseRuns, kEven)),
+                                       pack(shutO + asRuns, 0, step(kCloseRuns, kOdd))});
+    // A new stretch and the even one grown by the piece have the piece's parity, the odd one
+    // grown the other.
+    const std::uint64_t sameParity = std::min(
+        pack(c + 2 + un + cutBytes(n), n, step(kOpen, kClosed)),
+        pack(e + un + cutBytes(openE + n) - cutBytes(openE), openE + n, step(kExtend, kEven)));
+    const std::uint64_t otherParity =
+        pack(o + un + cutBytes(openO + n) - cutBytes(openO), openO + n, step(kExtend, kOdd));
+    const bool odd = (n & 1) != 0;
+    std::uint64_t toEven = odd ? otherParity : sameParity;
+    std::uint64_t toOdd = odd ? sameParity : otherParity;
+    // Splitting a noisy piece seldom pays: the open stretch takes it for a byte a pixel.
+    if (piece.equal) {
+      const std::uint32_t restAsRuns = runBytes(n - 1);
       toClosed = std::min(
-          toClosed,
-          pack(closed(c + 1 + cutBytes(open + 1) - cutBytes(open), open + 1) + restAsRuns + split,
-               0, step(kAbsorbCloseRuns, from)));
-      toOdd = std::min(toOdd, pack(shut + restAsRuns + 3 + split, 1, step(kCloseRunsOpen, from)));
+          {toClosed,
+           pack(closed(e + 1 + cutBytes(openE + 1) - cutBytes(openE), openE + 1) + restAsRuns, 0,
+                step(kAbsorbCloseRuns, kEven)),
+           pack(closed(o + 1 + cutBytes(openO + 1) - cutBytes(openO), openO + 1) + restAsRuns, 0,
+                step(kAbsorbCloseRuns, kOdd))});
+      toOdd = std::min({toOdd, pack(c + restAsRuns + 3, 1, step(kRunsThenOpen, kClosed)),
+                        pack(shutE + restAsRuns + 3, 1, step(kCloseRunsOpen, kEven)),
+                        pack(shutO + restAsRuns + 3, 1, step(kCloseRunsOpen, kOdd))});
     }
     steps_[i] = {static_cast<std::uint8_t>(toClosed), static_cast<std::uint8_t>(toEven),
                  static_cast<std::uint8_t>(toOdd)};
@@ -212,47 +277,54 @@ void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8
   }
   path_.resize(pieces_.size());
   for (std::size_t i = pieces_.size(); i-- > 0;) {
-    const Steps& s = steps_[i];
-    path_[i] = state == kClosed ? s.closed : state == kEven ? s.even : s.odd;
+    path_[i] = steps_[i][state];
     state = path_[i] & 3;
   }
 
+  // No row codes to more than two bytes a pixel: runs of 1 take two, an absolute stretch of n
+  // pixels (3 or more) n + 3 with its escape and pad, and 3 more for each cut after 252.
+  const std::size_t written = out.size();
+  out.resize(written + 2 * static_cast<std::size_t>(width) + 16);
+  // Noisy pieces hold single indices and pairs only.
+  static_assert(kShortestPiece == 3);
+  Writer put{padded_.data(), equal_.data(), out.data() + written};
   int openStart = 0;
   int openLength = 0;
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
     const Piece& piece = pieces_[i];
     const int last = piece.start + piece.length - 1;
     switch (static_cast<Kind>(path_[i] / 4)) {
-      case kRuns: putRuns(row, piece.start, piece.length, piece.equal, out); break;
+      case kRuns: put.runs(piece.start, piece.length, piece.equal); break;
       case kOpen:
         openStart = piece.start;
         openLength = piece.length;
         break;
       case kRunsThenOpen:
-        putRuns(row, piece.start, piece.length - 1, piece.equal, out);
+        put.runs(piece.start, piece.length - 1, piece.equal);
         openStart = last;
         openLength = 1;
         break;
       case kExtend: openLength += piece.length; break;
       case kCloseRuns:
-        putStretch(row, openStart, openLength, out);
-        putRuns(row, piece.start, piece.length, piece.equal, out);
+        put.stretch(openStart, openLength);
+        put.runs(piece.start, piece.length, piece.equal);
         openLength = 0;
         break;
       case kAbsorbCloseRuns:
-        putStretch(row, openStart, openLength + 1, out);
-        putRuns(row, piece.start + 1, piece.length - 1, piece.equal, out);
+        put.stretch(openStart, openLength + 1);
+        put.runs(piece.start + 1, piece.length - 1, piece.equal);
         openLength = 0;
         break;
       case kCloseRunsOpen:
-        putStretch(row, openStart, openLength, out);
-        putRuns(row, piece.start, piece.length - 1, piece.equal, out);
+        put.stretch(openStart, openLength);
+        put.runs(piece.start, piece.length - 1, piece.equal);
         openStart = last;
         openLength = 1;
         break;
     }
   }
-  if (openLength > 0) putStretch(row, openStart, openLength, out);
+  if (openLength > 0) put.stretch(openStart, openLength);
+  out.resize(static_cast<std::size_t>(put.out - out.data()));
 }
 
 }  // namespace quintorel
