@@ -243,7 +243,9 @@ TEST(IndexedPictures, APaletteOfThePicturesOwnTableKeepsTheirIndices) {
           const int want = indexAt(f, x, y, 8);
           const int got =
               samples[f].bytes[static_cast<std::size_t>((kHeight - 1 - y) * stride + x)];
-          if (same) EXPECT_EQ(got, want) << f << ": " << x << ", " << y;
+          if (same) {
+            EXPECT_EQ(got, want) << f << ": " << x << ", " << y;
+          }
           // The other palette has the duplicate's colour only at entry 1.
           if (!same && want == 50) {
             sawDuplicate = true;
@@ -252,7 +254,9 @@ TEST(IndexedPictures, APaletteOfThePicturesOwnTableKeepsTheirIndices) {
         }
       }
     }
-    if (!same) EXPECT_TRUE(sawDuplicate);
+    if (!same) {
+      EXPECT_TRUE(sawDuplicate);
+    }
   }
 }
 
