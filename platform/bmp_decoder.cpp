@@ -56,6 +56,7 @@ struct Layout {
   std::uint32_t coloursUsed = 0;
   std::size_t colourEntrySize = 4;  // RGBQUAD; the core header's table holds RGBTRIPLEs
   Masks headerMasks;                // those of a 108- or 124-byte header, else 0
+  std::uint32_t alphaMask = 0;      // likewise
 };
 
 Layout readLayout(std::span<const std::uint8_t> content) {
@@ -72,13 +73,15 @@ Layout readLayout(std::span<const std::uint8_t> content) {
     if (layout.headerSize == kBmpInfoHeaderSize) {
       larger.info = BitmapInfoHeader::readFrom(content);
     } else {
-      // Of what the larger headers add, only the colour masks count. A frame has no alpha, so
-      // the colour channels are taken as stored, whatever the alpha mask; and the pixels are
+      // Of what the larger headers add, only the masks count. A frame has no alpha, so the
+      // colour channels are taken as stored, the alpha mask serving only to find transparent
+      // pixels for a key colour; and the pixels are
       // taken as sRGB, whatever the colour space, end points, gamma or ICC profile say, as
       // ffmpeg takes them. The profile is never read, so its stated place cannot lead a read
       // outside the content.
       larger = BitmapV5Header::readFrom(content);
       layout.headerMasks = {larger.bV5RedMask, larger.bV5GreenMask, larger.bV5BlueMask};
+      layout.alphaMask = larger.bV5AlphaMask;
     }
     const BitmapInfoHeader& header = larger.info;
     layout.width = header.biWidth;
@@ -276,6 +279,10 @@ void decodeUncompressed(const Layout& layout, std::span<const std::uint8_t> data
         if (out.markTransparent) markTransparent(data, rowStride, layout, out);
       } else {
         decodeMasked(4, [](const std::uint8_t* p) { return le::get32(p); });
+        // ImageMagick, GIMP and Krita store alpha in the fourth byte under a mask that says so.
+        if (out.markTransparent && layout.alphaMask == 0xFF000000) {
+          markTransparent(data, rowStride, layout, out);
+        }
       }
       break;
   }

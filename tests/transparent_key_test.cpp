@@ -17,6 +17,7 @@
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/clip_probe.h"
+#include "tests/support/outside_tool.h"
 #include "tests/support/png_fixture.h"
 #include "tests/support/rle8_decode.h"
 #include "tests/support/temp_dir.h"
@@ -197,15 +198,29 @@ TEST(KeyColourAlpha, TransparentPixelsOfPicturesWithAlphaTakeTheKeyEntry) {
   png.alphas = {255, 0, 128};
   for (int i = 0; i < 16; ++i) png.indices.push_back(static_cast<std::uint8_t>(i % 4));
   test::writeFile(dir / "b.png", test::makeIndexedPng(png));
+  // The same as ImageMagick writes a picture with alpha: 32 bits under an alpha mask.
+  const bool haveImageMagick = test::haveTool("convert");
+  if (haveImageMagick) {
+    ASSERT_EQ(
+        test::runTool("convert " + test::shellQuote((dir / "b.png").string()) +
+                      " -type TrueColorAlpha BMP:" + test::shellQuote((dir / "c.bmp").string()))
+            .status,
+        0);
+  }
 
+  const auto pngTransparent = [](int x, int y) {
+    return (y * 8 + x) % 4 == 1 || (y * 8 + x) % 4 == 3;
+  };
   const struct {
     std::string file;
     std::function<bool(int x, int y)> transparent;
   } cases[] = {
       {"a.bmp", [&](int x, int y) { return alphaAt(x, y) < 128; }},
-      {"b.png", [](int x, int y) { return (y * 8 + x) % 4 == 1 || (y * 8 + x) % 4 == 3; }},
+      {"b.png", pngTransparent},
+      {"c.bmp", pngTransparent},
   };
   for (const auto& c : cases) {
+    if (c.file == "c.bmp" && !haveImageMagick) continue;
     const test::CliRun run = test::runCli(
         {"--transparent=FF00FF", "-o", (dir / "out.avi").string(), (dir / c.file).string()});
     ASSERT_EQ(run.status, 0) << run.err;
