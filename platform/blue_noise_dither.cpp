@@ -23,7 +23,9 @@ std::uint32_t rgbOf(const Rgb& c) {
   return static_cast<std::uint32_t>(c.red << 16 | c.green << 8 | c.blue);
 }
 
-std::uint32_t hashOf(std::uint32_t rgb) { return (rgb * 0x9E3779B1u) >> 17; }  // 15 bits
+constexpr std::uint32_t kNoColour = 0xFFFFFFFF;
+
+std::uint32_t slotOf(std::uint32_t rgb) { return (rgb * 0x9E3779B1u) >> 20; }  // 12 bits
 
 std::uint32_t boxOf(std::uint32_t rgb) {
   return ((rgb >> 9) & 0x7C00) | ((rgb >> 6) & 0x3E0) | ((rgb >> 3) & 0x1F);
@@ -35,6 +37,7 @@ BlueNoiseDither::BlueNoiseDither(const Palette& palette)
     : palette_(palette), amplitude_(std::size_t{1} << 15, kUnfilled) {
   const std::uint32_t count = std::min<std::uint32_t>(palette.count, 256);
   palette_.count = count;
+  colours_.fill(kNoColour);
   for (std::uint32_t i = 0; i < count; ++i) {
     int closest = std::numeric_limits<int>::max();
     const Rgb& e = palette.entries[i];
@@ -44,58 +47,76 @@ BlueNoiseDither::BlueNoiseDither(const Palette& palette)
     }
     spacing_[i] = closest == std::numeric_limits<int>::max() ? 0.0 : std::sqrt(closest);
     const std::uint32_t rgb = rgbOf(e);
-    maybeInPalette_[hashOf(rgb) >> 6] |= std::uint64_t{1} << (hashOf(rgb) & 63);
-    colours_.push_back(rgb);
+    holdsColour_[boxOf(rgb) >> 6] |= std::uint64_t{1} << (boxOf(rgb) & 63);
+    std::uint32_t slot = slotOf(rgb);
+    while (colours_[slot] != kNoColour && colours_[slot] != rgb)
+      slot = (slot + 1) % colours_.size();
+    colours_[slot] = rgb;
   }
-  std::sort(colours_.begin(), colours_.end());
 }
 
 std::int32_t BlueNoiseDither::fillBox(std::uint32_t box) {
   const std::uint32_t centre =
       (box & 0x7C00) << 9 | (box & 0x3E0) << 6 | (box & 0x1F) << 3 | 0x040404;
-  amplitude_[box] = static_cast<std::int16_t>(
-      std::min(std::lround(kStrength * spacing_[nearestEntry(palette_, centre)]),
-               long{std::numeric_limits<std::int16_t>::max()}));
+  const long amplitude = std::min(std::lround(kStrength * spacing_[nearestEntry(palette_, centre)]),
+                                  long{std::numeric_limits<std::int16_t>::max() >> 1});
+  amplitude_[box] =
+      static_cast<std::int16_t>(amplitude << 1 | (holdsColour_[box >> 6] >> (box & 63) & 1));
   return amplitude_[box];
 }
 
-bool BlueNoiseDither::inPalette(std::uint32_t rgb) const {
-  return std::binary_search(colours_.begin(), colours_.end(), rgb);
+inline bool BlueNoiseDither::inPalette(std::uint32_t rgb) const {
+  for (std::uint32_t slot = slotOf(rgb); colours_[slot] != kNoColour;
+       slot = (slot + 1) % colours_.size()) {
+    if (colours_[slot] == rgb) return true;
+  }
+  return false;
 }
 
 void BlueNoiseDither::mapRow(ColourMap& map, const std::uint32_t* in, std::uint8_t* out,
                              std::size_t width, std::int64_t y) {
   moved_.resize(width);
-  amplitudes_.resize(width);
-  // Per channel, 2 * (threshold - 127.5) along the row's tile row: runs of 64 pixels from a
-  // multiple of 64 read it from its start.
-  std::int32_t terms[3][64];
+  // Per channel, 32 * (threshold - 127.5) along the row's tile row: runs of 64 pixels from a
+  // multiple of 64 read it from its start. Sixteen bits are enough for every term, amplitude
+  // and level below, so the loops over a run become vector code on any x86-64.
+  std::int16_t terms[3][64];
   for (int c = 0; c < 3; ++c) {
     const std::uint8_t* noise = kBlueNoise[(y + kChannelShift[c][1]) & 63];
-    for (int x = 0; x < 64; ++x) terms[c][x] = 2 * noise[(x + kChannelShift[c][0]) & 63] - 255;
+    for (int x = 0; x < 64; ++x) {
+      terms[c][x] =
+          static_cast<std::int16_t>(16 * (2 * noise[(x + kChannelShift[c][0]) & 63] - 255));
+    }
   }
-  for (std::size_t x = 0; x < width; ++x) {
-    const std::uint32_t rgb = in[x] & 0xFFFFFF;
-    const std::uint32_t h = hashOf(rgb);
-    const bool maybe = maybeInPalette_[h >> 6] >> (h & 63) & 1;
-    const std::uint32_t box = boxOf(rgb);
-    const std::int32_t amplitude = amplitude_[box] == kUnfilled ? fillBox(box) : amplitude_[box];
-    amplitudes_[x] = maybe && inPalette(rgb) ? 0 : amplitude;
-  }
-  // Where each pixel goes, for all of the row, in a loop the compiler turns into vector code;
-  // then the row is mapped at once, with look-ups that overlap.
+  std::int16_t amplitudes[64];
+  std::uint8_t suspect[64];
   for (std::size_t start = 0; start < width; start += 64) {
     const std::size_t n = std::min<std::size_t>(64, width - start);
     const std::uint32_t* pixels = in + start;
-    const std::int32_t* amplitudes = amplitudes_.data() + start;
+    // The pixels of boxes that hold a palette colour are set aside without a branch and told
+    // apart afterwards: which pixels they are follows the picture, not a pattern a branch
+    // predictor could learn, and a missed guess would stall the look-ups that overlap here.
+    std::size_t suspects = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t box = boxOf(pixels[i]);
+      std::int32_t kept = amplitude_[box];
+      if (kept == kUnfilled) kept = fillBox(box);
+      amplitudes[i] = static_cast<std::int16_t>(kept >> 1);
+      suspect[suspects] = static_cast<std::uint8_t>(i);
+      suspects += static_cast<std::size_t>(kept & 1);
+    }
+    for (std::size_t k = 0; k < suspects; ++k) {
+      if (inPalette(pixels[suspect[k]] & 0xFFFFFF)) amplitudes[suspect[k]] = 0;
+    }
     std::uint32_t* moved = moved_.data() + start;
     for (std::size_t i = 0; i < n; ++i) {
       std::uint32_t packed = 0;
       for (int c = 0; c < 3; ++c) {
-        // (threshold - 127.5) / 256 of the amplitude, rounded: centred, so no colour drifts.
-        const std::int32_t offset = (terms[c][i] * amplitudes[i] + 4096) >> 13;
-        const auto level = static_cast<std::int32_t>((pixels[i] >> (16 - 8 * c)) & 0xFF) + offset;
-        packed = packed << 8 | static_cast<std::uint32_t>(std::clamp(level, 0, 255));
+        // The top half of the product is the offset in half levels, rounded down; one half
+        // level more, halved, rounds it to the nearest level: centred, so no colour drifts.
+        const auto halves = static_cast<std::int16_t>((terms[c][i] * amplitudes[i]) >> 16);
+        const auto level =
+            static_cast<std::int16_t>(((pixels[i] >> (16 - 8 * c)) & 0xFF) + ((halves + 1) >> 1));
+        packed = packed << 8 | static_cast<std::uint32_t>(std::clamp<std::int16_t>(level, 0, 255));
       }
       moved[i] = packed;
     }

@@ -39,15 +39,16 @@ class BlueNoiseDither {
   // Per entry, the distance to the nearest other colour of the palette, in levels.
   std::array<double, 256> spacing_{};
   // Per box of 8 x 8 x 8 colours (red, green, blue, five bits each), kUnfilled until a pixel
-  // falls into it, then the amplitude of the offsets there, in sixteenths of a level: a share
-  // of the spacing of the entry nearest the box's centre.
+  // falls into it, then twice the amplitude of the offsets there, in sixteenths of a level (a
+  // share of the spacing of the entry nearest the box's centre), plus one if the box holds a
+  // palette colour: one look-up tells most pixels both.
   std::vector<std::int16_t> amplitude_;
-  // A bit per hash of the palette's colours, and those colours sorted: most pixels are told
-  // they are no palette colour by the bit alone.
-  std::array<std::uint64_t, 512> maybeInPalette_{};
-  std::vector<std::uint32_t> colours_;
-  // The row's amplitudes, and its pixels moved by the noise.
-  std::vector<std::int32_t> amplitudes_;
+  // A bit per box that holds a palette colour, and those colours in a hash table (open
+  // addressing, at most 256 of 4096 slots taken, so a look-up rarely reads a second slot): a
+  // smooth picture can have many pixels of exactly an entry's colour.
+  std::array<std::uint64_t, 512> holdsColour_{};
+  std::array<std::uint32_t, 4096> colours_;
+  // The row's pixels moved by the noise.
   std::vector<std::uint32_t> moved_;
 };
 
