@@ -39,14 +39,7 @@ BlueNoiseDither::BlueNoiseDither(const Palette& palette)
   palette_.count = count;
   colours_.fill(kNoColour);
   for (std::uint32_t i = 0; i < count; ++i) {
-    int closest = std::numeric_limits<int>::max();
-    const Rgb& e = palette.entries[i];
-    for (std::uint32_t j = 0; j < count; ++j) {
-      const int d = squaredDistance(palette.entries[j], e.red, e.green, e.blue);
-      if (d > 0) closest = std::min(closest, d);
-    }
-    spacing_[i] = closest == std::numeric_limits<int>::max() ? 0.0 : std::sqrt(closest);
-    const std::uint32_t rgb = rgbOf(e);
+    const std::uint32_t rgb = rgbOf(palette.entries[i]);
     holdsColour_[boxOf(rgb) >> 6] |= std::uint64_t{1} << (boxOf(rgb) & 63);
     std::uint32_t slot = slotOf(rgb);
     while (colours_[slot] != kNoColour && colours_[slot] != rgb)
@@ -55,10 +48,30 @@ BlueNoiseDither::BlueNoiseDither(const Palette& palette)
   }
 }
 
+double BlueNoiseDither::spacingAround(std::uint32_t rgb) const {
+  const int r = static_cast<int>(rgb >> 16), g = static_cast<int>(rgb >> 8 & 0xFF),
+            b = static_cast<int>(rgb & 0xFF);
+  constexpr int kNone = std::numeric_limits<int>::max();
+  int nearest = kNone, next = kNone;
+  std::uint32_t first = 0, second = 0;
+  for (std::uint32_t i = 0; i < palette_.count; ++i) {
+    const int d = squaredDistance(palette_.entries[i], r, g, b);
+    if (d < nearest) {
+      next = nearest, second = first;
+      nearest = d, first = i;
+    } else if (d < next && !(palette_.entries[i] == palette_.entries[first])) {
+      next = d, second = i;
+    }
+  }
+  if (next == kNone) return 0.0;
+  const Rgb& e = palette_.entries[second];
+  return std::sqrt(squaredDistance(palette_.entries[first], e.red, e.green, e.blue));
+}
+
 std::int32_t BlueNoiseDither::fillBox(std::uint32_t box) {
   const std::uint32_t centre =
       (box & 0x7C00) << 9 | (box & 0x3E0) << 6 | (box & 0x1F) << 3 | 0x040404;
-  const long amplitude = std::min(std::lround(kStrength * spacing_[nearestEntry(palette_, centre)]),
+  const long amplitude = std::min(std::lround(kStrength * spacingAround(centre)),
                                   long{std::numeric_limits<std::int16_t>::max() >> 1});
   amplitude_[box] =
       static_cast<std::int16_t>(amplitude << 1 | (holdsColour_[box >> 6] >> (box & 63) & 1));

@@ -33,14 +33,17 @@ class BlueNoiseDither {
  private:
   static constexpr std::int16_t kUnfilled = -1;
   bool inPalette(std::uint32_t rgb) const;
+  // The distance between the two colours of the palette nearest to `rgb`, in levels (0 if
+  // the palette has fewer than two): the step a pixel there is mixed across. The distance
+  // from the nearest entry to its own nearest neighbour is often a step sideways, smaller, and
+  // a ramp dithered with too little of its step shows faint bands.
+  double spacingAround(std::uint32_t rgb) const;
   std::int32_t fillBox(std::uint32_t box);
 
   Palette palette_;
-  // Per entry, the distance to the nearest other colour of the palette, in levels.
-  std::array<double, 256> spacing_{};
   // Per box of 8 x 8 x 8 colours (red, green, blue, five bits each), kUnfilled until a pixel
   // falls into it, then twice the amplitude of the offsets there, in sixteenths of a level (a
-  // share of the spacing of the entry nearest the box's centre), plus one if the box holds a
+  // share of the spacing around the box's centre), plus one if the box holds a
   // palette colour: one look-up tells most pixels both.
   std::vector<std::int16_t> amplitude_;
   // A bit per box that holds a palette colour, and those colours in a hash table (open
