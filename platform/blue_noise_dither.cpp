@@ -38,14 +38,29 @@ BlueNoiseDither::BlueNoiseDither(const Palette& palette)
   const std::uint32_t count = std::min<std::uint32_t>(palette.count, 256);
   palette_.count = count;
   colours_.fill(kNoColour);
+  terms_.resize(std::size_t{64} * 3 * 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int c = 0; c < 3; ++c) {
+      const std::uint8_t* noise = kBlueNoise[(y + kChannelShift[c][1]) & 63];
+      for (int x = 0; x < 64; ++x) {
+        terms_[(static_cast<std::size_t>(y) * 3 + c) * 64 + x] =
+            static_cast<std::int16_t>(16 * (2 * noise[(x + kChannelShift[c][0]) & 63] - 255));
+      }
+    }
+  }
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t rgb = rgbOf(palette.entries[i]);
     holdsColour_[boxOf(rgb) >> 6] |= std::uint64_t{1} << (boxOf(rgb) & 63);
-    std::uint32_t slot = slotOf(rgb);
-    while (colours_[slot] != kNoColour && colours_[slot] != rgb)
-      slot = (slot + 1) % colours_.size();
-    colours_[slot] = rgb;
+    std::uint32_t* window = colours_.data() + slotOf(rgb);
+    std::uint32_t* free = std::find_if(window, window + kWindow,
+                                       [&](std::uint32_t c) { return c == kNoColour || c == rgb; });
+    if (free != window + kWindow)
+      *free = rgb;
+    else
+      crowded_ = true;
+    sorted_.push_back(rgb);
   }
+  std::sort(sorted_.begin(), sorted_.end());
 }
 
 double BlueNoiseDither::spacingAround(std::uint32_t rgb) const {
@@ -79,27 +94,18 @@ std::int32_t BlueNoiseDither::fillBox(std::uint32_t box) {
 }
 
 inline bool BlueNoiseDither::inPalette(std::uint32_t rgb) const {
-  for (std::uint32_t slot = slotOf(rgb); colours_[slot] != kNoColour;
-       slot = (slot + 1) % colours_.size()) {
-    if (colours_[slot] == rgb) return true;
-  }
-  return false;
+  if (crowded_) return std::binary_search(sorted_.begin(), sorted_.end(), rgb);
+  const std::uint32_t* window = colours_.data() + slotOf(rgb);
+  bool found = false;
+  for (std::size_t i = 0; i < kWindow; ++i) found |= window[i] == rgb;
+  return found;
 }
 
 void BlueNoiseDither::mapRow(ColourMap& map, const std::uint32_t* in, std::uint8_t* out,
                              std::size_t width, std::int64_t y) {
   moved_.resize(width);
-  // Per channel, 32 * (threshold - 127.5) along the row's tile row: runs of 64 pixels from a
-  // multiple of 64 read it from its start. Sixteen bits are enough for every term, amplitude
-  // and level below, so the loops over a run become vector code on any x86-64.
-  std::int16_t terms[3][64];
-  for (int c = 0; c < 3; ++c) {
-    const std::uint8_t* noise = kBlueNoise[(y + kChannelShift[c][1]) & 63];
-    for (int x = 0; x < 64; ++x) {
-      terms[c][x] =
-          static_cast<std::int16_t>(16 * (2 * noise[(x + kChannelShift[c][0]) & 63] - 255));
-    }
-  }
+  // Runs of 64 pixels from a multiple of 64 read the row's terms from their start.
+  const std::int16_t* terms = terms_.data() + static_cast<std::size_t>(y & 63) * 3 * 64;
   std::int16_t amplitudes[64];
   std::uint8_t suspect[64];
   for (std::size_t start = 0; start < width; start += 64) {
@@ -118,7 +124,8 @@ void BlueNoiseDither::mapRow(ColourMap& map, const std::uint32_t* in, std::uint8
       suspects += static_cast<std::size_t>(kept & 1);
     }
     for (std::size_t k = 0; k < suspects; ++k) {
-      if (inPalette(pixels[suspect[k]] & 0xFFFFFF)) amplitudes[suspect[k]] = 0;
+      const bool exact = inPalette(pixels[suspect[k]] & 0xFFFFFF);
+      amplitudes[suspect[k]] = static_cast<std::int16_t>(exact ? 0 : amplitudes[suspect[k]]);
     }
     std::uint32_t* moved = moved_.data() + start;
     for (std::size_t i = 0; i < n; ++i) {
@@ -126,7 +133,7 @@ void BlueNoiseDither::mapRow(ColourMap& map, const std::uint32_t* in, std::uint8
       for (int c = 0; c < 3; ++c) {
         // The top half of the product is the offset in half levels, rounded down; one half
         // level more, halved, rounds it to the nearest level: centred, so no colour drifts.
-        const auto halves = static_cast<std::int16_t>((terms[c][i] * amplitudes[i]) >> 16);
+        const auto halves = static_cast<std::int16_t>((terms[c * 64 + i] * amplitudes[i]) >> 16);
         const auto level =
             static_cast<std::int16_t>(((pixels[i] >> (16 - 8 * c)) & 0xFF) + ((halves + 1) >> 1));
         packed = packed << 8 | static_cast<std::uint32_t>(std::clamp<std::int16_t>(level, 0, 255));

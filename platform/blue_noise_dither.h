@@ -46,11 +46,20 @@ class BlueNoiseDither {
   // share of the spacing around the box's centre), plus one if the box holds a
   // palette colour: one look-up tells most pixels both.
   std::vector<std::int16_t> amplitude_;
-  // A bit per box that holds a palette colour, and those colours in a hash table (open
-  // addressing, at most 256 of 4096 slots taken, so a look-up rarely reads a second slot): a
-  // smooth picture can have many pixels of exactly an entry's colour.
+  // A bit per box that holds a palette colour, and those colours in a hash table where each
+  // lies within kWindow slots of its hash: a smooth picture can have many pixels of exactly an
+  // entry's colour, and reading the whole window every time costs no guess that can miss. At
+  // most 256 of 4096 slots are taken, so a window almost never overflows; if one does
+  // (crowded_), the colours are searched sorted instead.
+  static constexpr std::size_t kWindow = 4;
   std::array<std::uint64_t, 512> holdsColour_{};
-  std::array<std::uint32_t, 4096> colours_;
+  std::array<std::uint32_t, 4096 + kWindow - 1> colours_;
+  bool crowded_ = false;
+  std::vector<std::uint32_t> sorted_;
+  // Per row of the tile and channel, 32 * (threshold - 127.5) along the row, each channel
+  // reading the tile at its own place. Sixteen bits are enough for every term, amplitude and
+  // level, so the loops over a row become vector code on any x86-64.
+  std::vector<std::int16_t> terms_;
   // The row's pixels moved by the noise.
   std::vector<std::uint32_t> moved_;
 };
