@@ -114,11 +114,12 @@ void BlueNoiseDither::mapRow(ColourMap& map, const std::uint32_t* in, std::uint8
     // The pixels of boxes that hold a palette colour are set aside without a branch and told
     // apart afterwards: which pixels they are follows the picture, not a pattern a branch
     // predictor could learn, and a missed guess would stall the look-ups that overlap here.
+    std::uint32_t boxes[64];
+    for (std::size_t i = 0; i < n; ++i) boxes[i] = boxOf(pixels[i]);  // vector code
     std::size_t suspects = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t box = boxOf(pixels[i]);
-      std::int32_t kept = amplitude_[box];
-      if (kept == kUnfilled) kept = fillBox(box);
+      std::int32_t kept = amplitude_[boxes[i]];
+      if (kept == kUnfilled) kept = fillBox(boxes[i]);
       amplitudes[i] = static_cast<std::int16_t>(kept >> 1);
       suspect[suspects] = static_cast<std::uint8_t>(i);
       suspects += static_cast<std::size_t>(kept & 1);
