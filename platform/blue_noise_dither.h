@@ -33,21 +33,34 @@ class BlueNoiseDither {
  private:
   static constexpr std::int16_t kUnfilled = -1;
   bool inPalette(std::uint32_t rgb) const;
+  // The distance between the two colours of the palette nearest to `rgb`, in levels (0 if
+  // the palette has fewer than two): the step a pixel there is mixed across. The distance
+  // from the nearest entry to its own nearest neighbour is often a step sideways, smaller, and
+  // a ramp dithered with too little of its step shows faint bands.
+  double spacingAround(std::uint32_t rgb) const;
   std::int32_t fillBox(std::uint32_t box);
 
   Palette palette_;
-  // Per entry, the distance to the nearest other colour of the palette, in levels.
-  std::array<double, 256> spacing_{};
   // Per box of 8 x 8 x 8 colours (red, green, blue, five bits each), kUnfilled until a pixel
-  // falls into it, then the amplitude of the offsets there, in sixteenths of a level: a share
-  // of the spacing of the entry nearest the box's centre.
+  // falls into it, then twice the amplitude of the offsets there, in sixteenths of a level (a
+  // share of the spacing around the box's centre), plus one if the box holds a
+  // palette colour: one look-up tells most pixels both.
   std::vector<std::int16_t> amplitude_;
-  // A bit per hash of the palette's colours, and those colours sorted: most pixels are told
-  // they are no palette colour by the bit alone.
-  std::array<std::uint64_t, 512> maybeInPalette_{};
-  std::vector<std::uint32_t> colours_;
-  // The row's amplitudes, and its pixels moved by the noise.
-  std::vector<std::int32_t> amplitudes_;
+  // A bit per box that holds a palette colour, and those colours in a hash table where each
+  // lies within kWindow slots of its hash: a smooth picture can have many pixels of exactly an
+  // entry's colour, and reading the whole window every time costs no guess that can miss. At
+  // most 256 of 4096 slots are taken, so a window almost never overflows; if one does
+  // (crowded_), the colours are searched sorted instead.
+  static constexpr std::size_t kWindow = 4;
+  std::array<std::uint64_t, 512> holdsColour_{};
+  std::array<std::uint32_t, 4096 + kWindow - 1> colours_;
+  bool crowded_ = false;
+  std::vector<std::uint32_t> sorted_;
+  // Per row of the tile and channel, 32 * (threshold - 127.5) along the row, each channel
+  // reading the tile at its own place. Sixteen bits are enough for every term, amplitude and
+  // level, so the loops over a row become vector code on any x86-64.
+  std::vector<std::int16_t> terms_;
+  // The row's pixels moved by the noise.
   std::vector<std::uint32_t> moved_;
 };
 

@@ -167,6 +167,31 @@ TEST(Dithering, ConvertsAClipTheSameOnOneAndOnFourThreads) {
 
 // Through the creation: a frame repeated after a different one, and after itself, comes out
 // as it did the first time.
+// Pixels of exactly a palette colour keep it, also when the palette's colours are so alike
+// under the hash that finds them quickly that its table overflows: half of this palette shares
+// one place in it, the other half are ordinary colours close to them.
+TEST(Dithering, KeepsPixelsOfPaletteColoursWhenThoseCrowdTheHashTable) {
+  Palette palette;
+  for (std::uint32_t rgb = 0; palette.count < 12; ++rgb) {
+    if ((rgb * 0x9E3779B1u) >> 20 == 7) {
+      palette.entries[palette.count++] = {static_cast<std::uint8_t>(rgb >> 16),
+                                          static_cast<std::uint8_t>(rgb >> 8),
+                                          static_cast<std::uint8_t>(rgb)};
+    }
+  }
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    const Rgb near = palette.entries[i];
+    palette.entries[palette.count++] = {near.red, static_cast<std::uint8_t>(near.green ^ 8),
+                                        static_cast<std::uint8_t>(near.blue ^ 8)};
+  }
+  const DeviceBitmap frame = frameOf(48, 16, [&](int x, int y) {
+    const Rgb& c = palette.entries[static_cast<std::size_t>(x + y) % palette.count];
+    return static_cast<std::uint32_t>(c.red << 16 | c.green << 8 | c.blue);
+  });
+  ConversionContext context;
+  EXPECT_TRUE(convert(context, frame, {palette, true}) == convert(context, frame, {palette}));
+}
+
 TEST(Dithering, GivesIdenticalFramesIdenticalIndices) {
   TempDir dir;
   const DeviceBitmap first = movingFrame(2), second = movingFrame(9);
