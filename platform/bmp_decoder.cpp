@@ -14,6 +14,7 @@
 #include "platform/bitmap_info_header.h"
 #include "platform/bitmap_v5_header.h"
 #include "platform/bmp_rle.h"
+#include "platform/decode_failure.h"
 #include "platform/error.h"
 #include "platform/little_endian.h"
 
@@ -28,16 +29,6 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // must bring at least one byte of codes per kMaxRlePixelsPerByte pixels.
 constexpr std::int64_t kRlePixelsWithoutCheck = std::int64_t{1} << 24;
 constexpr std::int64_t kMaxRlePixelsPerByte = 256;
-
-// Thrown inside this file only; decodeBmp() turns it into the Error that names the file.
-struct DecodeFailure {
-  Message reason;
-};
-
-template <typename... Args>
-[[noreturn]] void fail(MessageId reason, Args&&... args) {
-  throw DecodeFailure{Message::of(reason, std::forward<Args>(args)...)};
-}
 
 struct Masks {
   std::uint32_t red = 0;
@@ -395,34 +386,14 @@ BmpDimensions readBmpDimensions(std::span<const std::uint8_t> content) {
 
 void decodeBmp(std::span<const std::uint8_t> file, const std::string& name, DeviceBitmap& out,
                RowSelection rows) {
-  try {
-    try {
-      static_cast<void>(decode(file, out, rows));
-    } catch (const std::bad_alloc&) {
-      fail(MessageId::DecodeOutOfMemory);
-    }
-  } catch (DecodeFailure& failure) {
-    out.width = 0;
-    out.height = 0;
-    out.pixels.clear();  // keeps the storage for the next picture
-    throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
-  }
+  decodeNamed(name, out, [&] { static_cast<void>(decode(file, out, rows)); });
 }
 
 bool decodeBmpIndices(std::span<const std::uint8_t> file, const std::string& name,
                       DeviceBitmap& out, BmpColourTable& table, RowSelection rows) {
-  try {
-    try {
-      return decode(file, out, rows, &table);
-    } catch (const std::bad_alloc&) {
-      fail(MessageId::DecodeOutOfMemory);
-    }
-  } catch (DecodeFailure& failure) {
-    out.width = 0;
-    out.height = 0;
-    out.pixels.clear();
-    throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
-  }
+  bool indexed = false;
+  decodeNamed(name, out, [&] { indexed = decode(file, out, rows, &table); });
+  return indexed;
 }
 
 }  // namespace quintorel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/bmp_decoder.h"
+#include "platform/decode_failure.h"
 #include "platform/error.h"
 #include "platform/message.h"
 #include "platform/messages.h"
@@ -42,16 +43,6 @@ constexpr std::uint64_t kMaxPixelsPerByte = 512;
 struct DecompressorFree {
   void operator()(void* handle) const { tjDestroy(handle); }
 };
-
-struct DecodeFailure {
-  Message reason;
-};
-
-[[noreturn]] void fail(MessageId reason) { throw DecodeFailure{Message::of(reason)}; }
-// The library's own words, which have no translation.
-[[noreturn]] void fail(const char* libraryReason) {
-  throw DecodeFailure{Message::value(libraryReason)};
-}
 
 // Adobe's CMYK, stored inverted (255 is no ink), multiplied out to RGB as ffmpeg does.
 void cmykToDevice(std::vector<std::uint32_t>& pixels) {
@@ -162,18 +153,7 @@ JpegHeader checkJpegHeader(std::span<const std::uint8_t> file) {
 }
 
 void decodeJpeg(std::span<const std::uint8_t> file, const std::string& name, DeviceBitmap& out) {
-  try {
-    try {
-      decode(file, out);
-    } catch (const std::bad_alloc&) {
-      fail(MessageId::DecodeOutOfMemory);
-    }
-  } catch (DecodeFailure& failure) {
-    out.width = 0;
-    out.height = 0;
-    out.pixels.clear();  // keeps the storage for the next picture
-    throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
-  }
+  decodeNamed(name, out, [&] { decode(file, out); });
 }
 
 }  // namespace quintorel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bmp_decoder.h"
+#include "platform/decode_failure.h"
 #include "platform/error.h"
 #include "platform/message.h"
 #include "platform/messages.h"
@@ -41,17 +42,6 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 struct ContextFree {
   void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
-
-// Thrown inside this file only; decodePng() turns it into the Error that names the file.
-struct DecodeFailure {
-  Message reason;
-};
-
-[[noreturn]] void fail(MessageId reason) { throw DecodeFailure{Message::of(reason)}; }
-// The library's own words, which have no translation.
-[[noreturn]] void fail(const char* libraryReason) {
-  throw DecodeFailure{Message::value(libraryReason)};
-}
 
 void decode(std::span<const std::uint8_t> file, DeviceBitmap& out) {
   if (file.size() < kPngHeadSize) fail(MessageId::CutShort);
@@ -147,22 +137,13 @@ PngHeader checkPngHeader(std::span<const std::uint8_t> file) {
 }
 
 void decodePng(std::span<const std::uint8_t> file, const std::string& name, DeviceBitmap& out) {
-  try {
+  decodeNamed(name, out, [&] {
     try {
-      try {
-        decode(file, out);
-      } catch (const Error&) {
-        fail(MessageId::NotAPngHeader);
-      }
-    } catch (const std::bad_alloc&) {
-      fail(MessageId::DecodeOutOfMemory);
+      decode(file, out);
+    } catch (const Error&) {
+      fail(MessageId::NotAPngHeader);
     }
-  } catch (DecodeFailure& failure) {
-    out.width = 0;
-    out.height = 0;
-    out.pixels.clear();  // keeps the storage for the next picture
-    throw Error(Message::of(MessageId::DecodeFailed, name, std::move(failure.reason)));
-  }
+  });
 }
 
 }  // namespace quintorel
