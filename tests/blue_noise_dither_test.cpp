@@ -17,6 +17,7 @@
 #include "platform/dib_conversion.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/clip_probe.h"
+#include "tests/support/device_frame.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 #include "video/create_video.h"
@@ -26,18 +27,8 @@
 namespace quintorel {
 namespace {
 
+using test::frameOf;
 using test::TempDir;
-
-DeviceBitmap frameOf(std::int32_t width, std::int32_t height,
-                     const std::function<std::uint32_t(int x, int y)>& pixel) {
-  DeviceBitmap b;
-  b.width = width;
-  b.height = height;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) b.pixels.push_back(pixel(x, y));
-  }
-  return b;
-}
 
 // The rows of `frame` at 8 bits under `options`, bottom-up as stored.
 std::vector<std::uint8_t> convert(ConversionContext& context, const DeviceBitmap& frame,

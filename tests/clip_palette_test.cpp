@@ -13,6 +13,7 @@
 #include "platform/colour_map.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/clip_probe.h"
+#include "tests/support/device_frame.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 #include "video/capture_frame_bits.h"
@@ -22,18 +23,8 @@
 namespace quintorel {
 namespace {
 
+using test::frameOf;
 using test::TempDir;
-
-DeviceBitmap frameOf(std::int32_t width, std::int32_t height,
-                     const std::function<std::uint32_t(int x, int y)>& pixel) {
-  DeviceBitmap b;
-  b.width = width;
-  b.height = height;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) b.pixels.push_back(pixel(x, y));
-  }
-  return b;
-}
 
 std::uint32_t rgbOf(const Rgb& c) {
   return static_cast<std::uint32_t>(c.red << 16 | c.green << 8 | c.blue);

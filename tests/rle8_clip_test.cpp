@@ -16,6 +16,7 @@
 #include "tests/support/avi_reader.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/clip_pictures.h"
 #include "tests/support/clip_probe.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/rle8_decode.h"
@@ -27,29 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A list of pictures: frame i's colour at (x, y), as 0xRRGGBB.
-struct Pictures {
-  std::string name;
-  int width = 0;
-  int height = 0;
-  int frames = 0;
-  std::function<std::uint32_t(int frame, int x, int y)> pixel;
-  int keyInterval = 1;
-};
-
-void PrintTo(const Pictures& pictures, std::ostream* out) { *out << pictures.name; }
-
-// Flat sky and ground, a square that moves across them.
-std::uint32_t cartoon(int frame, int x, int y) {
-  if (x >= 8 + frame * 6 && x < 20 + frame * 6 && y >= 20 && y < 32) return 0xD02020;
-  return y < 44 ? 0x80C0F0 : 0x208020;
-}
-
-// Every pixel its own shade, rows of an odd width: absolute stretches everywhere.
-std::uint32_t noise(int frame, int x, int y) {
-  const std::uint32_t h = static_cast<std::uint32_t>(x * 73 + y * 151 + frame * 29) * 2654435761u;
-  return (h >> 8) & 0xFFFFFF;
-}
+using test::cartoon;
+using test::noise;
+using test::Pictures;
 
 // Mostly still, a few pixels changing: delta frames that pass over most of the picture.
 std::uint32_t stillLife(int frame, int x, int y) {

@@ -17,6 +17,7 @@
 #include "tests/support/avi_reader.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/clip_pictures.h"
 #include "tests/support/clip_probe.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
@@ -26,30 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Pictures {
-  std::string name;
-  int width = 0;
-  int height = 0;
-  int frames = 0;
-  std::function<std::uint32_t(int frame, int x, int y)> pixel;
-};
-
-void PrintTo(const Pictures& pictures, std::ostream* out) { *out << pictures.name; }
+using test::Pictures;
 
 const Pictures kLists[] = {
-    // Flat sky and ground, a square moving across them.
-    {"cartoon_96x64", 96, 64, 12,
-     [](int frame, int x, int y) -> std::uint32_t {
-       if (x >= 8 + frame * 6 && x < 20 + frame * 6 && y >= 20 && y < 32) return 0xD02020;
-       return y < 44 ? 0x80C0F0 : 0x208020;
-     }},
-    // Rows of an odd width, every pixel its own shade: absolute stretches with pad bytes.
-    {"noise_101x9", 101, 9, 4,
-     [](int frame, int x, int y) {
-       const std::uint32_t h =
-           static_cast<std::uint32_t>(x * 73 + y * 151 + frame * 29) * 2654435761u;
-       return (h >> 8) & 0xFFFFFF;
-     }},
+    {"cartoon_96x64", 96, 64, 12, test::cartoon},
+    {"noise_101x9", 101, 9, 4, test::noise},
 };
 
 // How a run of clip_check went.
