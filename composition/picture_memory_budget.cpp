@@ -1,8 +1,6 @@
 // The picture memory budget from the environment and the machine.
 #include "composition/picture_memory_budget.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "platform/message_catalogue.h"
+#include "platform/physical_memory.h"
 
 namespace quintorel {
 
@@ -29,13 +28,6 @@ std::optional<std::uint64_t> mebibytes(const char* setting) {
     return std::nullopt;
   }
   return value;
-}
-
-std::uint64_t physicalMemory() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
 }  // namespace

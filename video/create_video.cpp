@@ -20,6 +20,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "video/clip_palette.h"
+#include "video/decoded_frames.h"
 #include "video/frame_header.h"
 #include "video/frames_in_order.h"
 #include "video/indexed_pictures.h"
@@ -100,10 +101,10 @@ std::size_t workersFor(const Bitmap& first) {
 // stream format carries a single colour table, entry 0's, and every frame is read with it: a
 // table made per frame would mis-colour all later frames, and a fixed one fits no photograph.
 // Entry 0 is decoded whole into `firstFrame`, for the writing pass to describe the stream by and
-// to write without decoding it again.
+// to write without decoding it again; other PNG and JPEG pictures go to `kept` while it has room.
 ClipPalette checkAndGatherColours(const CompositionList& list, const std::vector<Bitmap>& pictures,
                                   std::span<FrameWorker> workers, DeviceBitmap& firstFrame,
-                                  WorkProgress* progress) {
+                                  DecodedFrames* kept, WorkProgress* progress) {
   ClipPalette colours;
   // Looking for a clip's own colours ends with its 257th; the threads are told.
   std::atomic<bool> wantDistinct = true;
@@ -125,6 +126,8 @@ ClipPalette checkAndGatherColours(const CompositionList& list, const std::vector
         DeviceBitmap& frame = i == 0 ? firstFrame : worker.frame;
         picture.decodeInto(frame, worker.file, rows);
         ClipPalette::gather(frame, at + 1, distinct, gathered);
+        // A BMP's rows cost little more to decode than to keep, and are often only sampled.
+        if (kept && i != 0 && picture.format() != PictureFormat::Bmp) kept->keep(at, frame);
       },
       [&](int i, const ClipPalette::FrameColours& gathered) {
         giveUpWhenCancelled(progress);
@@ -239,8 +242,15 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
     shared = sharedColourTable(pictures, settings.progress);
   }
   if (shared && settings.palette && !sameTable(*shared, *settings.palette)) shared.reset();
-  const ClipPalette colours =
-      checkAndGatherColours(list, pictures, workers, firstFrame, settings.progress);
+  // Frames written as they were decoded while checking: neither indexed pictures (written by
+  // their indices) nor those of a clip with a key colour (decoded again with their transparent
+  // pixels marked).
+  std::optional<DecodedFrames> kept;
+  if (!shared && !settings.transparent) {
+    kept.emplace(pictures.size(), settings.decodedFrameMemory.value_or(decodedFramesBudget()));
+  }
+  const ClipPalette colours = checkAndGatherColours(list, pictures, workers, firstFrame,
+                                                    kept ? &*kept : nullptr, settings.progress);
   std::optional<KeyColour> key;
   const ConversionOptions options{clipTable(settings, shared, colours, firstFrame, key),
                                   settings.dither};
@@ -290,7 +300,7 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
         worker.frame.markTransparent = key.has_value();
         if (i == 0 && !key) {
           worker.frame = std::move(firstFrame);
-        } else {
+        } else if (!kept || !kept->take(static_cast<std::size_t>(i), worker.frame)) {
           pictures[static_cast<std::size_t>(i)].decodeInto(worker.frame, worker.file);
         }
         if (key) key->takeKeyPixels(worker.frame, worker.keyPixels);

@@ -31,6 +31,9 @@ struct CreationSettings {
   // Told of each frame checked and each frame written; a cancellation ends the creation with
   // Cancelled, leaving the target as it was.
   WorkProgress* progress = nullptr;
+  // Bytes of PNG and JPEG pictures decoded while checking that may be kept to be written
+  // without decoding them again; unset, decodedFramesBudget().
+  std::optional<std::uint64_t> decodedFrameMemory;
   AviFileOptions file;  // where the writer's system calls go, and its RIFF size limit
 };
 

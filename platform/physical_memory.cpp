@@ -1,0 +1,15 @@
+// Physical memory as the system reports it.
+#include "platform/physical_memory.h"
+
+#include <unistd.h>
+
+namespace quintorel {
+
+std::uint64_t physicalMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+}  // namespace quintorel

@@ -1,0 +1,43 @@
+// Decoded frames kept between a creation's passes.
+#include "video/decoded_frames.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/physical_memory.h"
+
+namespace quintorel {
+
+namespace {
+
+std::uint64_t bytesOf(const DeviceBitmap& frame) {
+  return static_cast<std::uint64_t>(frame.pixels.capacity()) * sizeof(std::uint32_t);
+}
+
+}  // namespace
+
+std::uint64_t decodedFramesBudget() {
+  return std::min<std::uint64_t>(std::uint64_t{1} << 30, physicalMemory() / 8);
+}
+
+DecodedFrames::DecodedFrames(std::size_t count, std::uint64_t budget)
+    : frames_(count), kept_(count, 0), budget_(budget) {}
+
+bool DecodedFrames::keep(std::size_t i, DeviceBitmap& frame) {
+  if (i >= frames_.size() || kept_[i] || !budget_.tryTake(bytesOf(frame))) return false;
+  frames_[i] = std::move(frame);
+  frame.pixels = {};
+  kept_[i] = 1;
+  return true;
+}
+
+bool DecodedFrames::take(std::size_t i, DeviceBitmap& frame) {
+  if (i >= frames_.size() || !kept_[i]) return false;
+  budget_.giveBack(bytesOf(frames_[i]));
+  frame = std::move(frames_[i]);
+  frames_[i] = {};
+  kept_[i] = 0;
+  return true;
+}
+
+}  // namespace quintorel
