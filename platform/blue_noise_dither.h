@@ -64,7 +64,7 @@ class BlueNoiseDither {
   std::vector<std::int16_t> terms_;
   // The row's pixels moved by the noise.
   std::vector<std::uint32_t> moved_;
-  // Whether runs of 64 pixels are moved with AVX2 (x86-64 processors since 2013).
+  // Whether runs of 64 pixels are moved with AVX2 (Intel processors since 2013, AMD since 2015).
   bool avx2_ = false;
 };
 
