@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "platform/blue_noise.h"
@@ -200,25 +199,39 @@ void BlueNoiseDither::mapRow(ColourMap& map, const std::uint32_t* in, std::uint8
 
 void BlueNoiseDither::moveRun(const std::int16_t* terms, const std::uint32_t* pixels,
                               std::uint32_t* moved, std::size_t n) {
-  // Each pixel's amplitude, once for each byte of the pixel; none for a palette colour.
-  std::int16_t amplitudes[64 * 4];
+  // Each pixel's amplitude; none for a palette colour. The pixels of boxes that hold a palette
+  // colour are set aside without a branch and looked up afterwards: which pixels they are
+  // follows the picture, not a pattern a branch predictor could learn.
+  std::uint32_t amplitudes[64], bitmaps[64];
+  std::uint8_t suspects[64];
+  std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t rgb = pixels[i];
-    const std::uint32_t box = boxOf(rgb);
+    const std::uint32_t box = boxOf(pixels[i]);
     std::uint32_t kept = boxes_[box];
     if (kept & kUnfilled) kept = fillBox(box);
-    const std::uint32_t place = placeInBox(rgb);
-    const std::uint32_t inPalette =
-        colourBits_[(kept & 0x1FF) * 16 + (place >> 5)] >> (place & 31) & 1;
-    const std::uint64_t fourTimes = (kept >> 16 & (inPalette - 1)) * 0x0001000100010001u;
-    std::memcpy(amplitudes + 4 * i, &fourTimes, sizeof fourTimes);
+    amplitudes[i] = kept >> 16;
+    bitmaps[i] = (kept & 0x1FF) * 16;
+    suspects[count] = static_cast<std::uint8_t>(i);
+    count += (kept & 0x1FF) != 0;
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = suspects[k];
+    const std::uint32_t place = placeInBox(pixels[i]);
+    const std::uint32_t inPalette = colourBits_[bitmaps[i] + (place >> 5)] >> (place & 31) & 1;
+    amplitudes[i] &= inPalette - 1;
+  }
+  std::int16_t fourTimes[64 * 4];  // an amplitude for each byte
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      fourTimes[4 * i + c] = static_cast<std::int16_t>(amplitudes[i]);
+    }
   }
   const auto* source = reinterpret_cast<const std::uint8_t*>(pixels);
   auto* bytes = reinterpret_cast<std::uint8_t*>(moved);
   for (std::size_t k = 0; k < 4 * n; ++k) {
     // The top half of the product is the offset in half levels, rounded down; one half level
     // more, halved, rounds it to the nearest level: centred, so no colour drifts.
-    const auto halves = static_cast<std::int16_t>((terms[k] * amplitudes[k]) >> 16);
+    const auto halves = static_cast<std::int16_t>((terms[k] * fourTimes[k]) >> 16);
     const auto level = static_cast<std::int16_t>(source[k] + ((halves + 1) >> 1));
     bytes[k] = static_cast<std::uint8_t>(std::clamp<std::int16_t>(level, 0, 255));
   }
