@@ -64,7 +64,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256i movedLevels(__m256
 
 // moveRun() on a run of 64 pixels, eight at a time, with AVX2's gathers for the look-ups that
 // the plain code makes one by one (most of its time): the same arithmetic to the bit. Returns
-// false, having moved some pixels or none, when a pixel's box is not filled yet.
+// false, having moved some pixels or none, when a pixel's box is not filled yet. Where the
+// gather instruction is slow (Intel's processors from Skylake to Tiger Lake with the microcode
+// against Downfall, AMD's before Zen 3), eight reads of single words may well be faster;
+// where it is not, as on the Xeon of the benchmarks, they make the pan's mapping an eighth
+// slower.
 __attribute__((target("avx2"))) bool moveRunAvx2(const std::uint32_t* boxes,
                                                  const std::uint32_t* colourBits,
                                                  const std::int16_t* terms,
