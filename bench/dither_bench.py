@@ -7,11 +7,16 @@ from palettegen) prints: butteraugli mean and worst over 8 frames, the worst fra
 SSIM (ffmpeg's filter, all frames), flicker (the share of pixels whose output changes between
 two frames although their source moved by less than 2 levels), the sky's bands (the mean
 deviation of the 7x7-blurred output from the 7x7-blurred source along columns of plain sky)
-and the creation time. Not part of CI: scripts/bench-dither.sh installs, builds and runs it.
+and the creation time, wall and CPU (user and system, all threads and processes); then ours
+without and with --dither (and the earlier one's --dither) taking turns, the medians and their
+ratios to the nearest-colour creation. Not part of CI:
+scripts/bench-dither.sh installs, builds and runs it.
 """
 import argparse
 import os
+import resource
 import shutil
+import statistics
 import struct
 import subprocess
 import sys
@@ -134,6 +139,16 @@ def measure(name, clip, source, out, sample, work):
             "psnr_worst": float(psnr.min()), "flicker": float(flicker), "bands": bands}
 
 
+def timed(make, directory, avi):
+    """Wall and CPU seconds (user and system of every process it waited for) of one run."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.monotonic()
+    make(directory, avi)
+    wall = time.monotonic() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return wall, after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
+
+
 def ssim_of(avi, directory):
     text = run(["ffmpeg", "-v", "info", "-i", avi, "-i", os.path.join(directory, "f%03d.bmp"),
                 "-lavfi", "[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]ssim", "-f", "null",
@@ -151,6 +166,9 @@ def main():
     parser.add_argument("--repeat", type=int, default=3, help="timed runs of ours, median kept")
     parser.add_argument("--clips", default="pan,sky")
     parser.add_argument("--no-peers", action="store_true", help="only quintorel-cli's rows")
+    parser.add_argument("--turns", type=int, default=9,
+                        help="runs of ours without and with --dither (and the earlier one's) "
+                             "taking turns, for the ratio")
     args = parser.parse_args()
     work = args.work
     os.makedirs(os.path.join(work, "out"), exist_ok=True)
@@ -213,22 +231,33 @@ def main():
         source = frames_of(directory, pattern_input=True)
         sample = [int(round(i)) for i in np.linspace(1, len(source) - 1, BUTTERAUGLI_FRAMES)]
         print("\n| %s, %d frames of %dx%d | butteraugli mean / worst | worst-frame PSNR | SSIM |"
-              " flicker | bands | creation |" % (clip, len(source), WIDTH, HEIGHT))
+              " flicker | bands | creation, wall / CPU |" % (clip, len(source), WIDTH, HEIGHT))
         print("|---|---|---|---|---|---|---|")
         for label, key, make, repeat in methods + (magick_methods if clip == "sky" else []):
             avi = os.path.join(work, "out", "%s-%s.avi" % (clip, key))
-            times = []
-            for _ in range(repeat):
-                start = time.monotonic()
-                make(directory, avi)
-                times.append(time.monotonic() - start)
+            times = [timed(make, directory, avi) for _ in range(repeat)]
             out = frames_of(avi)
             m = measure(key, clip, source, out, sample, work)
-            print("| %s | %.2f / %.2f | %.1f dB | %.4f | %.1f %% | %s | %.2f s |" % (
+            print("| %s | %.2f / %.2f | %.1f dB | %.4f | %.1f %% | %s | %.2f s / %.2f s |" % (
                 label, m["butteraugli"], m["butteraugli_worst"], m["psnr_worst"],
                 ssim_of(avi, directory), 100 * m["flicker"],
-                "%.2f" % m["bands"] if m["bands"] is not None else "", sorted(times)[len(times) // 2]),
+                "%.3f" % m["bands"] if m["bands"] is not None else "",
+                statistics.median(t[0] for t in times), statistics.median(t[1] for t in times)),
                 flush=True)
+        # Taking turns, so that a change in the machine's load weighs on all alike.
+        contenders = [("nearest colour", ours(args.cli, False)), ("--dither", ours(args.cli, True))]
+        if args.before_cli:
+            contenders.append(("--dither before", ours(args.before_cli, True)))
+        turns = [[] for _ in contenders]
+        for _ in range(args.turns):
+            for times, (_, make) in zip(turns, contenders):
+                times.append(timed(make, directory, os.path.join(work, "out", "%s-turns.avi" % clip)))
+        wall = [statistics.median(t[0] for t in times) for times in turns]
+        cpu = [statistics.median(t[1] for t in times) for times in turns]
+        print("\n%s, %d turns, wall / CPU: %s" % (clip, args.turns, "; ".join(
+            "%s %.3f s / %.3f s%s" % (name, wall[i], cpu[i], "" if i == 0 else
+                                      " (%.2f x / %.2f x)" % (wall[i] / wall[0], cpu[i] / cpu[0]))
+            for i, (name, _) in enumerate(contenders))), flush=True)
     print("\nload average after: %.2f %.2f %.2f" % os.getloadavg())
 
 

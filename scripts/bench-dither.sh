@@ -4,7 +4,8 @@
 # pan over a photograph Debian ships and on a synthetic sky: butteraugli, PSNR, SSIM, flicker,
 # bands and creation times (bench/dither_bench.py says what each is). Not part of CI: a few
 # minutes and about 500 MB of frames. WORK (frames and clips, kept between runs), BUILD_DIR,
-# REPEAT (timed runs of ours, median kept) and BEFORE (a commit whose quintorel-cli gives the
+# REPEAT (timed runs of ours, median kept), TURNS (runs of ours without and with --dither taking
+# turns, for the ratio of their times) and BEFORE (a commit whose quintorel-cli gives the
 # "before" row, built apart) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,4 +29,4 @@ if [[ -n ${BEFORE:-} ]]; then
   before=(--before-cli "$source/build/cli/quintorel-cli")
 fi
 /usr/bin/python3 bench/dither_bench.py --work "$work" --cli "$build/cli/quintorel-cli" \
-  --repeat "${REPEAT:-3}" "${before[@]}"
+  --repeat "${REPEAT:-3}" --turns "${TURNS:-9}" "${before[@]}"

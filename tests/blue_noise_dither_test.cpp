@@ -13,6 +13,8 @@
 #include "composition/entry_list.h"
 #include "platform/bitmap.h"
 #include "platform/bitmap_info_header.h"
+#include "platform/blue_noise_dither.h"
+#include "platform/colour_map.h"
 #include "platform/conversion_context.h"
 #include "platform/dib_conversion.h"
 #include "tests/support/bmp_fixture.h"
@@ -156,33 +158,92 @@ TEST(Dithering, ConvertsAClipTheSameOnOneAndOnFourThreads) {
   EXPECT_FALSE(std::equal(plain.begin(), plain.end(), one.begin()));
 }
 
-// Through the creation: a frame repeated after a different one, and after itself, comes out
-// as it did the first time.
-// Pixels of exactly a palette colour keep it, also when the palette's colours are so alike
-// under the hash that finds them quickly that its table overflows: half of this palette shares
-// one place in it, the other half are ordinary colours close to them.
-TEST(Dithering, KeepsPixelsOfPaletteColoursWhenThoseCrowdTheHashTable) {
+// Pixels of exactly a palette colour keep it, wherever their colour falls among the others of
+// its box in the table that tells them apart: here a box of 8 x 8 x 8 colours holds 55 palette
+// colours, in every word of its bitmap and at both ends of some, beside 457 that are not in
+// the palette, and a picture shows all 512.
+TEST(Dithering, KeepsPixelsOfPaletteColoursAmongTheirNeighbours) {
+  const auto boxColour = [](int i) {
+    return static_cast<std::uint32_t>((0x48 + (i >> 6)) << 16 | (0x90 + (i >> 3 & 7)) << 8 |
+                                      (0x28 + (i & 7)));
+  };
+  const auto inPalette = [](int i) { return i % 13 == 0 || i % 32 == 31; };
   Palette palette;
-  for (std::uint32_t rgb = 0; palette.count < 12; ++rgb) {
-    if ((rgb * 0x9E3779B1u) >> 20 == 7) {
-      palette.entries[palette.count++] = {static_cast<std::uint8_t>(rgb >> 16),
-                                          static_cast<std::uint8_t>(rgb >> 8),
-                                          static_cast<std::uint8_t>(rgb)};
+  for (int i = 0; i < 512; ++i) {
+    if (inPalette(i)) {
+      const std::uint32_t c = boxColour(i);
+      palette.entries[palette.count++] = {static_cast<std::uint8_t>(c >> 16),
+                                          static_cast<std::uint8_t>(c >> 8),
+                                          static_cast<std::uint8_t>(c)};
     }
   }
-  for (std::uint32_t i = 0; i < 12; ++i) {
-    const Rgb near = palette.entries[i];
-    palette.entries[palette.count++] = {near.red, static_cast<std::uint8_t>(near.green ^ 8),
-                                        static_cast<std::uint8_t>(near.blue ^ 8)};
+  for (const Rgb far : {Rgb{0, 0, 0}, Rgb{255, 255, 255}, Rgb{20, 140, 60}}) {
+    palette.entries[palette.count++] = far;
   }
-  const DeviceBitmap frame = frameOf(48, 16, [&](int x, int y) {
-    const Rgb& c = palette.entries[static_cast<std::size_t>(x + y) % palette.count];
-    return static_cast<std::uint32_t>(c.red << 16 | c.green << 8 | c.blue);
-  });
+  // Twice, as a run of 64 pixels is first met with its boxes unfilled and then filled.
+  const DeviceBitmap frame =
+      frameOf(64, 16, [&](int x, int y) { return boxColour(y % 8 * 64 + x); });
   ConversionContext context;
-  EXPECT_TRUE(convert(context, frame, {palette, true}) == convert(context, frame, {palette}));
+  const auto plain = convert(context, frame, {palette});
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto dithered = convert(context, frame, {palette, true});
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const std::size_t at = static_cast<std::size_t>((15 - y) * 64 + x);
+        if (inPalette(y % 8 * 64 + x)) {
+          ASSERT_EQ(dithered[at], plain[at]) << "at " << x << ", " << y;
+        }
+      }
+    }
+  }
 }
 
+// The vector code that moves pixels where the processor has it and the plain code give the
+// same indices: on rows of random colours, of palette colours and of colours next to them,
+// with any top byte, at every row of the noise's tile, and in a last run shorter than 64.
+TEST(Dithering, GivesTheSameIndicesWithAndWithoutVectorCode) {
+  std::uint32_t seed = 21;
+  const auto random = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  Palette palette = coarsePalette();
+  while (palette.count < 256) {
+    const std::uint32_t c = random() >> 8;
+    palette.entries[palette.count++] = {static_cast<std::uint8_t>(c >> 16),
+                                        static_cast<std::uint8_t>(c >> 8),
+                                        static_cast<std::uint8_t>(c)};
+  }
+  constexpr std::size_t kWidth = 64 * 5 + 13;
+  std::vector<std::vector<std::uint32_t>> rows(80, std::vector<std::uint32_t>(kWidth));
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    for (std::uint32_t& pixel : rows[y]) {
+      const Rgb& e = palette.entries[random() % palette.count];
+      const std::uint32_t entry = static_cast<std::uint32_t>(e.red << 16 | e.green << 8 | e.blue);
+      switch (y % 4) {
+        case 0: pixel = random() & 0xFFFFFF; break;
+        case 1: pixel = entry; break;
+        case 2: pixel = entry ^ (random() & 0x030303); break;  // beside an entry, often
+        default: pixel = random(); break;                      // with a top byte
+      }
+    }
+  }
+  ColourMap fastMap(palette), plainMap(palette);
+  BlueNoiseDither fast(palette), plain(palette, BlueNoiseDither::Code::Plain);
+  std::vector<std::uint8_t> fastOut(kWidth), plainOut(kWidth);
+  // The second time, every box is filled and whole runs take the vector code.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+      const auto row = static_cast<std::int64_t>(y * 7);  // rows 0 to 553 of the picture
+      fast.mapRow(fastMap, rows[y].data(), fastOut.data(), kWidth, row);
+      plain.mapRow(plainMap, rows[y].data(), plainOut.data(), kWidth, row);
+      ASSERT_TRUE(fastOut == plainOut) << "row " << y << ", pass " << pass;
+    }
+  }
+}
+
+// Through the creation: a frame repeated after a different one, and after itself, comes out
+// as it did the first time.
 TEST(Dithering, GivesIdenticalFramesIdenticalIndices) {
   TempDir dir;
   const DeviceBitmap first = movingFrame(2), second = movingFrame(9);
