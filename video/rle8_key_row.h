@@ -1,7 +1,6 @@
 // Rle8KeyRow: one whole row coded as BI_RLE8 runs and absolute stretches, fast.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,26 +26,29 @@ class Rle8KeyRow {
   // as a run costs what it costs in an absolute stretch, so cutting a stretch for it gains
   // nothing (see code()).
   static constexpr int kShortestPiece = 3;
-  struct Piece {
-    int start;
-    int length;
-    int runs;    // the runs it takes as runs: 1 for an equal piece
-    bool equal;  // all one index, else noisy
-  };
-  // The step that reached each of the three states after a piece, by state: going back along
-  // the path is then a load a piece, not a branch.
-  using Steps = std::array<std::uint8_t, 3>;
-  // Cuts `row` into pieces_.
-  void findPieces(const std::uint8_t* row, int width);
+  // Marks in equal_ which pixels equal the next, and in runStarts_ which differ from the one
+  // before, from a copy of the row in padded_.
+  void findEqualNeighbours(const std::uint8_t* row, int width);
+  // Cuts the row into pieces and takes the dynamic program's step over each as it is found;
+  // returns the state the cheapest coding ends in.
+  std::uint32_t choose(int width);
+  // Goes back along the steps from `state` at the row's end, keeping where the coding chosen
+  // switches between runs and absolute stretches.
+  void followPath(std::uint32_t state);
+  // Writes the coding chosen.
+  std::uint8_t* write(std::uint8_t* out) const;
 
-  std::vector<std::uint64_t> equal_;    // bit x: pixel x equals pixel x + 1
-  std::vector<std::uint64_t> long_;     // bit x: pixels x to x + kShortestPiece - 1 are equal
-  std::vector<std::uint64_t> covered_;  // bit x: pixel x lies in an equal piece
-  std::vector<std::uint64_t> starts_;   // bit x: a piece begins at x
-  std::vector<std::uint8_t> padded_;    // the row, and room to read 16 pixels past it
-  std::vector<Piece> pieces_;
-  std::vector<Steps> steps_;
-  std::vector<std::uint8_t> path_;
+  std::vector<std::uint64_t> equal_;      // bit x: pixel x equals pixel x + 1
+  std::vector<std::uint64_t> runStarts_;  // bit x: pixel x differs from pixel x - 1
+  std::vector<std::uint8_t> padded_;      // the row, and room to read 32 pixels past it
+  std::vector<std::int32_t> starts_;      // each piece's first pixel, then the row's width
+  // By piece: the step that reached each of the three states after it, in bytes 0 to 2 (going
+  // back along the path is then a shift a piece, its load taken early).
+  std::vector<std::uint32_t> steps_;
+  std::size_t pieces_ = 0;     // in the row coded last
+  int width_ = 0;              // of the row coded last
+  std::vector<int> switchAt_;  // the pixels where absolute stretches begin and end, in order
+  std::size_t switches_ = 0;
 };
 
 }  // namespace quintorel
