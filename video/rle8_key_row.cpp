@@ -46,18 +46,6 @@ std::uint32_t closed(std::uint32_t bytes, std::uint32_t length) {
   return length >= 3 ? bytes + (length & 1) : bytes + length - 2;
 }
 
-// Set bits, without the library call a baseline x86-64 build makes of std::popcount.
-int setBits(std::uint64_t v) {
-#if defined(__POPCNT__)
-  return std::popcount(v);
-#else
-  v -= (v >> 1) & 0x5555555555555555;
-  v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
-  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
-  return static_cast<int>((v * 0x0101010101010101) >> 56);
-#endif
-}
-
 void copy16(std::uint8_t* to, const std::uint8_t* from) {
 #if defined(__SSE2__)
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
@@ -179,7 +167,12 @@ void Rle8KeyRow::findEqualNeighbours(const std::uint8_t* row, int width) {
   }
 }
 
-std::uint32_t Rle8KeyRow::choose(int width) {
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__POPCNT__)
+// Counting the pairs in each noisy piece takes one instruction on the processors that have it.
+__attribute__((target_clones("popcnt", "default")))
+#endif
+std::uint32_t
+Rle8KeyRow::choose(int width) {
   // The fewest bytes so far in each state, packed with the open stretch's length and the step
   // that reached it so that the least of several offers is one branch-free minimum. An open
   // stretch's escape and pixels are counted, its pad and cuts on closing or growing.
@@ -208,18 +201,18 @@ std::uint32_t Rle8KeyRow::choose(int width) {
   int pairsBefore = 0;   // equal neighbours before the piece's start
   int pairsInWords = 0;  // in the words before this one
   for (std::size_t w = 0; w * 64 <= static_cast<std::size_t>(width); ++w) {
-    const std::uint64_t e = equal_[w];
+    const std::uint64_t pairBits = equal_[w];
     const std::uint64_t next = w + 1 < words ? equal_[w + 1] : 0;
     // Bit x: pixels x to x + 2 are equal; pixel x lies in such a stretch; a piece begins at x.
-    const std::uint64_t longBits = e & (e >> 1 | next << 63);
+    const std::uint64_t longBits = pairBits & (pairBits >> 1 | next << 63);
     const std::uint64_t covered =
         longBits | longBits << 1 | longBefore >> 63 | longBits << 2 | longBefore >> 62;
     const std::uint64_t shiftedCovered = covered << 1 | coveredBefore >> 63;
-    const std::uint64_t shiftedEqual = e << 1 | equalBefore >> 63;
+    const std::uint64_t shiftedEqual = pairBits << 1 | equalBefore >> 63;
     std::uint64_t bits = (covered ^ shiftedCovered) | (covered & ~shiftedEqual);
     longBefore = longBits;
     coveredBefore = covered;
-    equalBefore = e;
+    equalBefore = pairBits;
     // Pixel 0 begins the first piece; the row's width ends the last.
     const int base = static_cast<int>(w * 64);
     if (w == 0) {
@@ -234,15 +227,15 @@ std::uint32_t Rle8KeyRow::choose(int width) {
       const int bit = std::countr_zero(bits);
       bits &= bits - 1;
       const int x = base + bit;
-      const int pairsTo = pairsInWords + setBits(e & ((std::uint64_t{1} << bit) - 1));
+      const int pairsTo = pairsInWords + std::popcount(pairBits & ((std::uint64_t{1} << bit) - 1));
       const auto n = static_cast<std::uint32_t>(x - start);
       const std::uint64_t e = best[kEven];
       const std::uint64_t o = best[kOdd];
       const std::uint32_t openE = openOf(e);
       const std::uint32_t openO = openOf(o);
       const std::uint32_t c = bytesOf(best[kClosed]);
-      const std::uint32_t asRuns =
-          startEqual ? runBytes(n) : 2 * (n - static_cast<std::uint32_t>(pairsTo - pairsBefore));
+      // A noisy piece takes as many runs as it has pixels less its equal neighbours.
+      const std::uint32_t noisyRuns = 2 * (n - static_cast<std::uint32_t>(pairsTo - pairsBefore));
       std::uint64_t toClosed, toEven, toOdd;
       if (std::max(openE, openO) + n <= 255) {
         // No stretch needs a cut. An open stretch of even length (never 0) closes with no pad,
@@ -252,7 +245,7 @@ std::uint32_t Rle8KeyRow::choose(int width) {
         const std::uint32_t shutO = bytesOf(o) + (openO == 1 ? -1u : 1u);
         const std::uint64_t shut = std::min(
             {pack(c, 0, kClosed), (e & ~std::uint64_t{0xFFFFFFFF}) | kEven, pack(shutO, 0, kOdd)});
-        toClosed = shut + (std::uint64_t{asRuns} << 32);
+        toClosed = shut + (std::uint64_t{startEqual ? 2 : noisyRuns} << 32);
         const std::uint64_t grown = std::uint64_t{n} << 32 | n << 8;
         const std::uint64_t sameParity =
             std::min(pack(c + 2 + n, n, step(kOpen, kClosed)),
@@ -262,8 +255,9 @@ std::uint32_t Rle8KeyRow::choose(int width) {
         const bool odd = (n & 1) != 0;
         toEven = odd ? otherParity : sameParity;
         toOdd = odd ? sameParity : otherParity;
+        // An equal piece here is at most 255 long: one run, then the escape and the pixel.
         const std::uint64_t lastOpens =
-            shut + (std::uint64_t{runBytes(n - 1) + 3} << 32 | 1 << 8 | step(kRunsThenOpen, 0));
+            shut + (std::uint64_t{2 + 3} << 32 | 1 << 8 | step(kRunsThenOpen, 0));
         // Offered by every piece, and put out of reach of a noisy one, without a branch on a
         // photograph's unpredictable alternation of pieces.
         toOdd = std::min(toOdd, lastOpens + (std::uint64_t{!startEqual} << 62));
@@ -273,7 +267,7 @@ std::uint32_t Rle8KeyRow::choose(int width) {
         // The cheapest way to have no stretch open before the piece: runs begin from it.
         const std::uint64_t shut = std::min({pack(c, 0, kClosed), pack(closed(ev, openE), 0, kEven),
                                              pack(closed(od, openO), 0, kOdd)});
-        toClosed = shut + (std::uint64_t{asRuns} << 32);
+        toClosed = shut + (std::uint64_t{startEqual ? runBytes(n) : noisyRuns} << 32);
         // A new stretch and the even one grown by the piece have the piece's parity, the odd
         // one grown the other.
         const std::uint64_t sameParity = std::min(
@@ -309,7 +303,7 @@ std::uint32_t Rle8KeyRow::choose(int width) {
       pairsBefore = pairsTo;
       startEqual = (covered >> bit & 1) != 0;
     }
-    pairsInWords += setBits(e);
+    pairsInWords += std::popcount(pairBits);
   }
   starts_[pieces] = width;
   pieces_ = pieces;
