@@ -5,7 +5,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,14 +14,12 @@ namespace quintorel {
 
 namespace {
 
-// Far above any row's bytes, and still far below overflow when a few rows' worth are added.
-constexpr std::uint32_t kNever = std::numeric_limits<std::uint32_t>::max() / 4;
-
-// The states between pieces.
+// The states between pieces: closed, the cheapest of the three with an open stretch ended
+// there (so one stretch may end where the next begins); an absolute stretch open of even
+// length; one open of odd length.
 enum State : std::uint8_t { kClosed = 0, kEven = 1, kOdd = 2 };
 
 // How a piece was coded, from which state: the step's kind times 4 plus the state before.
-// Coding a piece as runs ends the open stretch first, if one is open.
 enum Kind : std::uint8_t {
   kRuns = 0,             // the whole piece as runs (single indices and pairs as runs of 1, 2)
   kOpen = 1,             // a new absolute stretch holds the whole piece
@@ -34,17 +31,177 @@ enum Kind : std::uint8_t {
 constexpr std::uint32_t step(Kind kind, std::uint32_t from) { return kind * 4 + from; }
 
 // Bytes of `count` equal indices as runs of at most 255.
-std::uint32_t runBytes(std::uint32_t count) { return 2 * ((count + 254) / 255); }
+constexpr std::uint32_t runBytes(std::uint32_t count) { return 2 * ((count + 254) / 255); }
 
 // The escapes beyond the first that an absolute stretch of `length` needs when it is cut into
 // pieces of 254 (252 before a last piece of 1 or 2), two bytes each.
-std::uint32_t cutBytes(std::uint32_t length) { return 2 * ((std::max(length, 2u) - 2) / 254); }
-
-// What an open stretch of `length` costing `bytes` (its escape and pixels counted) costs once
-// closed: its pad byte; a stretch of 1 or 2 pixels cannot be absolute and is runs of 1.
-std::uint32_t closed(std::uint32_t bytes, std::uint32_t length) {
-  return length >= 3 ? bytes + (length & 1) : bytes + length - 2;
+constexpr std::uint32_t cutBytes(std::uint32_t length) {
+  return 2 * ((std::max(length, 2u) - 2) / 254);
 }
+
+// Where the open stretch of a state after a piece begins: at the piece, where the even or the
+// odd one began, at the piece's last pixel, or nowhere (no such state).
+enum Source : std::uint8_t {
+  kAtPiece = 0,
+  kWhereEven = 1,
+  kWhereOdd = 2,
+  kAtLast = 3,
+  kNowhere = 4
+};
+
+// The dynamic program keeps, between pieces, only how many bytes the open states cost above
+// the closed one, the least of the three; past a few bytes an open state can do nothing that
+// ending it and beginning a new stretch cannot do as cheaply, and is dropped. An even stretch
+// ends for nothing and a new one costs its escape: 2 bytes above is dropped. An odd one ends
+// with a pad byte, or as a run of 1 when it holds one pixel, and its parity, against a new
+// stretch's, costs a pad at most: 3 above is dropped. That leaves 3 forms of the even state
+// (0, 1 above, none) and 7 of the odd (1 below to 2 above, 1 or 2 above holding one pixel,
+// none): 21 states, and the steps over a piece of little length from each are a table.
+constexpr int kFar = 1 << 30;  // no such state; far above any row's bytes or pixels
+constexpr int kDropEven = 2;
+constexpr int kDropOdd = 3;
+constexpr int kOddForms = 7;
+constexpr int kStates = 3 * kOddForms;
+
+struct Normal {
+  int even;     // bytes above the closed state, or kFar
+  int odd;      // the same
+  bool single;  // the odd stretch holds one pixel
+};
+
+constexpr Normal normalOf(int state) {
+  const int even = state / kOddForms, odd = state % kOddForms;
+  return {even == 2 ? kFar : even,
+          odd == 6  ? kFar
+          : odd < 4 ? odd - 1
+                    : odd - 3,
+          odd == 4 || odd == 5};
+}
+
+constexpr int stateOf(int even, int odd, bool single) {
+  const int evenForm = even >= kDropEven ? 2 : even;
+  const int oddForm = odd >= kDropOdd ? 6 : single ? odd + 3 : odd + 1;
+  return evenForm * kOddForms + oddForm;
+}
+
+// One step of the dynamic program: the state after a piece, the steps that reached each of
+// its three states (bytes 0 to 2), and where their open stretches begin.
+struct Move {
+  std::uint32_t steps;
+  std::uint8_t next;
+  std::uint8_t evenFrom;
+  std::uint8_t oddFrom;
+};
+
+// The step over a piece of `length` pixels that `asRuns` bytes code as runs, from `state`
+// whose open stretches hold `evenLength` and `oddLength` pixels.
+constexpr Move stepOver(int state, std::uint32_t evenLength, std::uint32_t oddLength,
+                        std::uint32_t length, std::uint32_t asRuns, bool equal) {
+  struct Offer {
+    std::int64_t bytes;    // above the closed state before the piece
+    std::uint32_t pixels;  // of the open stretch after the piece
+    std::uint32_t how;
+    std::uint8_t from;
+  };
+  // Of equal offers the one of the shorter stretch, which will need fewer cuts.
+  auto least = [](const Offer& a, const Offer& b) {
+    if (a.bytes != b.bytes) return a.bytes < b.bytes ? a : b;
+    return a.pixels != b.pixels ? (a.pixels < b.pixels ? a : b) : (a.how <= b.how ? a : b);
+  };
+  // An open stretch ended: its pad byte; one of 1 or 2 pixels cannot be absolute and is runs
+  // of 1.
+  auto ended = [](const Offer& open) {
+    if (open.from == kNowhere) return std::int64_t{kFar} * 4;
+    return open.bytes + (open.pixels >= 3 ? open.pixels % 2 : std::int64_t{open.pixels} - 2);
+  };
+  const Normal before = normalOf(state);
+  const Offer none{std::int64_t{kFar} * 4, 0, 0, kNowhere};
+  const std::int64_t n = length;
+  const Offer grownEven =
+      before.even == kFar
+          ? none
+          : Offer{before.even + n + cutBytes(evenLength + length) - cutBytes(evenLength),
+                  evenLength + length, step(kExtend, kEven), kWhereEven};
+  const Offer grownOdd =
+      before.odd == kFar
+          ? none
+          : Offer{before.odd + n + cutBytes(oddLength + length) - cutBytes(oddLength),
+                  oddLength + length, step(kExtend, kOdd), kWhereOdd};
+  const Offer fresh{2 + n + cutBytes(length), length, step(kOpen, kClosed), kAtPiece};
+  // A new stretch and the even one grown by the piece have the piece's parity, the odd one
+  // grown the other.
+  const bool oddLengthPiece = length % 2 != 0;
+  Offer even = oddLengthPiece ? grownOdd : least(fresh, grownEven);
+  Offer odd = oddLengthPiece ? least(fresh, grownEven) : grownOdd;
+  Offer closed{asRuns, 0, step(kRuns, kClosed), kNowhere};
+  // Splitting a noisy piece seldom pays: the open stretch takes it for a byte a pixel.
+  if (equal) {
+    const std::uint32_t rest = runBytes(length - 1);
+    odd = least(odd, Offer{rest + 3, 1, step(kRunsThenOpen, kClosed), kAtLast});
+    if (before.even != kFar) {
+      const Offer absorbed{before.even + 1 + cutBytes(evenLength + 1) - cutBytes(evenLength),
+                           evenLength + 1, 0, kWhereEven};
+      closed = least(closed, {ended(absorbed) + rest, 0, step(kAbsorbCloseRuns, kEven), kNowhere});
+    }
+    if (before.odd != kFar) {
+      const Offer absorbed{before.odd + 1 + cutBytes(oddLength + 1) - cutBytes(oddLength),
+                           oddLength + 1, 0, kWhereOdd};
+      closed = least(closed, {ended(absorbed) + rest, 0, step(kAbsorbCloseRuns, kOdd), kNowhere});
+    }
+  }
+  // The closed state after the piece: the cheapest of the three, the open ones ended.
+  std::int64_t base = closed.bytes;
+  std::uint32_t closedHow = closed.how;
+  if (ended(even) < base) base = ended(even), closedHow = even.how;
+  if (ended(odd) < base) base = ended(odd), closedHow = odd.how;
+  const int evenAbove = even.from == kNowhere ? kFar : static_cast<int>(even.bytes - base);
+  const int oddAbove = odd.from == kNowhere ? kFar : static_cast<int>(odd.bytes - base);
+  const int next = stateOf(evenAbove, oddAbove, odd.pixels == 1);
+  const Normal after = normalOf(next);
+  return {closedHow | even.how << 8 | odd.how << 16, static_cast<std::uint8_t>(next),
+          after.even == kFar ? std::uint8_t{kNowhere} : even.from,
+          after.odd == kFar ? std::uint8_t{kNowhere} : odd.from};
+}
+
+// The pieces the table takes: equal ones (as runs, 2 bytes less their length, from -1 for 3
+// pixels to -4 for 6 or more) and noisy ones (as runs, their length more, 0 for pairs alone to
+// 4 or more), of even or odd length, and a noisy piece of one pixel (which opens an odd
+// stretch holding one pixel).
+constexpr int kLeast = -4, kMost = 4;
+constexpr int pieceClass(int runsOverLength, std::uint32_t length) {
+  return (std::clamp(runsOverLength, kLeast, kMost) - kLeast) * 4 +
+         static_cast<int>(length % 2) * 2 + (length == 1);
+}
+constexpr int kClasses = (kMost - kLeast + 1) * 4;
+
+// No cut, no run longer than 255: open stretches need only their parity and whether they hold
+// one pixel, and a piece only its class, made here from a piece of each class.
+constexpr auto kMoves = [] {
+  std::array<std::array<Move, kClasses>, kStates> table{};
+  for (int state = 0; state < kStates; ++state) {
+    for (int pieces = 0; pieces < kClasses; ++pieces) {
+      const int over = pieces / 4 + kLeast;
+      const auto parity = static_cast<std::uint32_t>(pieces / 2 % 2);
+      std::uint32_t length = 0, asRuns = 0;
+      if (over < 0) {
+        length = over > kLeast ? static_cast<std::uint32_t>(2 - over) : 6 + parity;
+        asRuns = 2;
+      } else if (pieces % 2 != 0) {
+        length = 1;
+        asRuns = 2;
+      } else if (over < kMost) {
+        length = over == 0 ? 2 : over == 1 ? 3 : static_cast<std::uint32_t>(over);
+        asRuns = length + static_cast<std::uint32_t>(over);
+      } else {
+        length = 4 + parity;
+        asRuns = 2 * length;
+      }
+      table[static_cast<std::size_t>(state)][static_cast<std::size_t>(pieces)] =
+          stepOver(state, 2, normalOf(state).single ? 1 : 3, length, asRuns, over < 0);
+    }
+  }
+  return table;
+}();
 
 void copy16(std::uint8_t* to, const std::uint8_t* from) {
 #if defined(__SSE2__)
@@ -173,22 +330,15 @@ __attribute__((target_clones("popcnt", "default")))
 #endif
 std::uint32_t
 Rle8KeyRow::choose(int width) {
-  // The fewest bytes so far in each state, packed with the open stretch's length and the step
-  // that reached it so that the least of several offers is one branch-free minimum. An open
-  // stretch's escape and pixels are counted, its pad and cuts on closing or growing.
-  auto pack = [](std::uint32_t bytes, std::uint32_t open, std::uint32_t how) {
-    return std::uint64_t{bytes} << 32 | std::uint64_t{open} << 8 | how;
-  };
-  auto bytesOf = [](std::uint64_t packed) { return static_cast<std::uint32_t>(packed >> 32); };
-  auto openOf = [](std::uint64_t packed) {
-    return static_cast<std::uint32_t>(packed >> 8) & 0xFFFFFF;
-  };
-  constexpr std::uint64_t kNone = std::uint64_t{kNever} << 32;
-  std::uint64_t best[3] = {0, kNone, kNone};
   // A row has at most one piece a pixel.
   starts_.resize(static_cast<std::size_t>(width) + 1);
   steps_.resize(static_cast<std::size_t>(width));
+  std::int32_t* const starts = starts_.data();
+  std::uint32_t* const steps = steps_.data();
   std::size_t pieces = 0;
+  int state = stateOf(kFar, kFar, false);
+  // Where the open stretches of the even and the odd state begin; kFar for none.
+  int evenStart = kFar, oddStart = kFar;
 
   // A piece begins where a stretch of kShortestPiece equal indices begins or ends, or where
   // one such stretch meets another of another index; found from equal_ a word at a time, the
@@ -228,97 +378,38 @@ Rle8KeyRow::choose(int width) {
       bits &= bits - 1;
       const int x = base + bit;
       const int pairsTo = pairsInWords + std::popcount(pairBits & ((std::uint64_t{1} << bit) - 1));
-      const auto n = static_cast<std::uint32_t>(x - start);
-      const std::uint64_t e = best[kEven];
-      const std::uint64_t o = best[kOdd];
-      const std::uint32_t openE = openOf(e);
-      const std::uint32_t openO = openOf(o);
-      const std::uint32_t c = bytesOf(best[kClosed]);
+      const int length = x - start;
       // A noisy piece takes as many runs as it has pixels less its equal neighbours.
-      const std::uint32_t noisyRuns = 2 * (n - static_cast<std::uint32_t>(pairsTo - pairsBefore));
-      std::uint64_t toClosed, toEven, toOdd;
-      if (std::max(openE, openO) + n <= 255) {
-        // No stretch needs a cut. An open stretch of even length (never 0) closes with no pad,
-        // one of odd length with one, or as a run of 1 if that is its length. The open stretch
-        // taking an equal piece's first pixel and ending then costs what ending it first does
-        // or more (its pad is the pixel), and is not offered.
-        const std::uint32_t shutO = bytesOf(o) + (openO == 1 ? -1u : 1u);
-        const std::uint64_t shut = std::min(
-            {pack(c, 0, kClosed), (e & ~std::uint64_t{0xFFFFFFFF}) | kEven, pack(shutO, 0, kOdd)});
-        toClosed = shut + (std::uint64_t{startEqual ? 2 : noisyRuns} << 32);
-        const std::uint64_t grown = std::uint64_t{n} << 32 | n << 8;
-        const std::uint64_t sameParity =
-            std::min(pack(c + 2 + n, n, step(kOpen, kClosed)),
-                     ((e & ~std::uint64_t{0xFF}) + grown) | step(kExtend, kEven));
-        const std::uint64_t otherParity =
-            ((o & ~std::uint64_t{0xFF}) + grown) | step(kExtend, kOdd);
-        const bool odd = (n & 1) != 0;
-        toEven = odd ? otherParity : sameParity;
-        toOdd = odd ? sameParity : otherParity;
-        // An equal piece here is at most 255 long: one run, then the escape and the pixel.
-        const std::uint64_t lastOpens =
-            shut + (std::uint64_t{2 + 3} << 32 | 1 << 8 | step(kRunsThenOpen, 0));
-        // Offered by every piece, and put out of reach of a noisy one, without a branch on a
-        // photograph's unpredictable alternation of pieces.
-        toOdd = std::min(toOdd, lastOpens + (std::uint64_t{!startEqual} << 62));
+      const int runs = startEqual ? 1 : length - (pairsTo - pairsBefore);
+      Move move;
+      if (x - std::min({start, evenStart, oddStart}) <= 255) {
+        // No open stretch, grown by the piece, needs a cut, and an equal piece is one run.
+        move = kMoves[static_cast<std::size_t>(state)]
+                     [static_cast<std::size_t>(pieceClass(2 * runs - length, length))];
       } else {
-        const std::uint32_t ev = bytesOf(e);
-        const std::uint32_t od = bytesOf(o);
-        // The cheapest way to have no stretch open before the piece: runs begin from it.
-        const std::uint64_t shut = std::min({pack(c, 0, kClosed), pack(closed(ev, openE), 0, kEven),
-                                             pack(closed(od, openO), 0, kOdd)});
-        toClosed = shut + (std::uint64_t{startEqual ? runBytes(n) : noisyRuns} << 32);
-        // A new stretch and the even one grown by the piece have the piece's parity, the odd
-        // one grown the other.
-        const std::uint64_t sameParity = std::min(
-            pack(c + 2 + n + cutBytes(n), n, step(kOpen, kClosed)),
-            pack(ev + n + cutBytes(openE + n) - cutBytes(openE), openE + n, step(kExtend, kEven)));
-        const std::uint64_t otherParity =
-            pack(od + n + cutBytes(openO + n) - cutBytes(openO), openO + n, step(kExtend, kOdd));
-        const bool odd = (n & 1) != 0;
-        toEven = odd ? otherParity : sameParity;
-        toOdd = odd ? sameParity : otherParity;
-        // Splitting a noisy piece seldom pays: the open stretch takes it for a byte a pixel.
-        if (startEqual) {
-          const std::uint32_t restAsRuns = runBytes(n - 1);
-          toClosed = std::min(
-              {toClosed,
-               pack(closed(ev + 1 + cutBytes(openE + 1) - cutBytes(openE), openE + 1) + restAsRuns,
-                    0, step(kAbsorbCloseRuns, kEven)),
-               pack(closed(od + 1 + cutBytes(openO + 1) - cutBytes(openO), openO + 1) + restAsRuns,
-                    0, step(kAbsorbCloseRuns, kOdd))});
-          toOdd = std::min(toOdd, shut + (std::uint64_t{restAsRuns + 3} << 32 | 1 << 8 |
-                                          step(kRunsThenOpen, 0)));
-        }
+        const auto n = static_cast<std::uint32_t>(length);
+        move =
+            stepOver(state, evenStart == kFar ? 0 : static_cast<std::uint32_t>(start - evenStart),
+                     oddStart == kFar ? 0 : static_cast<std::uint32_t>(start - oddStart), n,
+                     startEqual ? runBytes(n) : 2 * static_cast<std::uint32_t>(runs), startEqual);
       }
-      starts_[pieces] = start;
-      steps_[pieces] = static_cast<std::uint32_t>(toClosed & 0xFF) |
-                       static_cast<std::uint32_t>(toEven & 0xFF) << 8 |
-                       static_cast<std::uint32_t>(toOdd & 0xFF) << 16;
+      const int from[] = {start, evenStart, oddStart, x - 1, kFar};
+      evenStart = from[move.evenFrom];
+      oddStart = from[move.oddFrom];
+      state = move.next;
+      starts[pieces] = start;
+      steps[pieces] = move.steps;
       ++pieces;
-      best[kClosed] = toClosed;
-      best[kEven] = toEven;
-      best[kOdd] = toOdd;
       start = x;
       pairsBefore = pairsTo;
       startEqual = (covered >> bit & 1) != 0;
     }
     pairsInWords += std::popcount(pairBits);
   }
-  starts_[pieces] = width;
+  starts[pieces] = width;
   pieces_ = pieces;
-
-  // The cheapest end, then the steps back to the start.
-  std::uint32_t state = kClosed;
-  std::uint32_t least = bytesOf(best[kClosed]);
-  for (const std::uint32_t open : {kEven, kOdd}) {
-    const std::uint32_t bytes = closed(bytesOf(best[open]), openOf(best[open]));
-    if (bytesOf(best[open]) < kNever / 2 && bytes < least) {
-      least = bytes;
-      state = open;
-    }
-  }
-  return state;
+  // The closed state is the cheapest by its making.
+  return kClosed;
 }
 
 std::uint8_t* Rle8KeyRow::write(std::uint8_t* out) const {
@@ -343,37 +434,42 @@ std::uint8_t* Rle8KeyRow::write(std::uint8_t* out) const {
 }
 
 void Rle8KeyRow::followPath(std::uint32_t state) {
-  // Where each step begins or ends an absolute stretch, by step: at the piece's first pixel,
-  // after it, or at its last; a step from an open stretch to runs ends it at the piece.
+  // What each step does to absolute stretches: leaves one open after the piece, begins one (at
+  // the piece's first pixel or at its last), ends one after the piece's first pixel. One left
+  // open ends where the piece after it does not take it on (its step is from the closed state),
+  // or at the row's end.
   struct Switches {
-    std::uint8_t ends, endsAfterFirst, begins, beginsAtLast;
+    std::uint8_t leavesOpen, begins, beginsAtLast, endsAfterFirst;
   };
   static constexpr auto kSwitches = [] {
     std::array<Switches, 20> table{};
     for (std::uint32_t from = 0; from < 3; ++from) {
-      const bool open = from != kClosed;
-      table[step(kRuns, from)] = {open, 0, 0, 0};
-      table[step(kOpen, from)] = {0, 0, 1, 0};
-      table[step(kRunsThenOpen, from)] = {open, 0, 1, 1};
-      table[step(kExtend, from)] = {0, 0, 0, 0};
-      table[step(kAbsorbCloseRuns, from)] = {1, 1, 0, 0};
+      table[step(kRuns, from)] = {0, 0, 0, 0};
+      table[step(kOpen, from)] = {1, 1, 0, 0};
+      table[step(kRunsThenOpen, from)] = {1, 1, 1, 0};
+      table[step(kExtend, from)] = {1, 0, 0, 0};
+      table[step(kAbsorbCloseRuns, from)] = {0, 0, 0, 1};
     }
     return table;
   }();
-  // Filled from the end: a piece switches at most twice, the row's end once more.
-  switchAt_.resize(2 * pieces_ + 1);
+  // Filled from the end: a piece switches at most twice, and each writes three places below
+  // the switches taken so far whether it switches there or not.
+  switchAt_.resize(2 * pieces_ + 3);
   std::size_t at = switchAt_.size();
-  switchAt_[at - 1] = width_;
-  at -= state != kClosed;
+  bool takenOn = false;  // by the piece after, going back
   for (std::size_t i = pieces_; i-- > 0;) {
     const std::uint32_t taken = steps_[i] >> (8 * state) & 0xFF;
-    state = taken & 3;
     const Switches& s = kSwitches[taken];
     const int first = starts_[i];
-    switchAt_[at - 1] = s.beginsAtLast ? starts_[i + 1] - 1 : first;
+    const int end = starts_[i + 1];
+    switchAt_[at - 1] = end;
+    at -= s.leavesOpen & !takenOn;
+    switchAt_[at - 1] = s.beginsAtLast ? end - 1 : first;
     at -= s.begins;
-    switchAt_[at - 1] = first + s.endsAfterFirst;
-    at -= s.ends;
+    switchAt_[at - 1] = first + 1;
+    at -= s.endsAfterFirst;
+    state = taken & 3;
+    takenOn = state != kClosed;
   }
   // Moved to the front, in order.
   switches_ = switchAt_.size() - at;

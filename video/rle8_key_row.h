@@ -9,12 +9,14 @@ namespace quintorel {
 // Codes rows of a key frame. The row is first cut into pieces: each stretch of three or more
 // equal indices, and the noisy stretch of single indices and pairs between two. A dynamic
 // program then goes over the pieces, not the pixels, keeping three states after each: no
-// absolute stretch open, or one open of even or of odd length; so a photograph's row costs a
-// few steps for each stretch of three equal neighbours, and a cartoon's a few for each change
-// of colour. An equal stretch is coded as runs, taken whole into the open absolute stretch, or
-// split so that its first pixel ends the absolute stretch at an even length or its last one
-// begins a new one; a noisy one as runs or taken whole. Absolute stretches longer than 255 are
-// cut into pieces of even length.
+// absolute stretch open (the open one ended there, if that is cheaper), or one open of even
+// or of odd length; so a photograph's row costs a step for each stretch of three equal
+// neighbours and for each noisy stretch, and a cartoon's a few for each change of colour. An
+// equal stretch is coded as runs, taken whole into the open absolute stretch, or split so that
+// its first pixel ends the absolute stretch or its last one begins a new one; a noisy one as
+// runs or taken whole. Kept as bytes above the closed state, the states take 21 forms, and
+// where no stretch nears 255 pixels a step is one look-up in a table made at compile time.
+// Absolute stretches longer than 255 are cut into pieces of even length.
 // Keeps its scratch arrays from row to row; one per thread.
 class Rle8KeyRow {
  public:
@@ -30,7 +32,7 @@ class Rle8KeyRow {
   // before, from a copy of the row in padded_.
   void findEqualNeighbours(const std::uint8_t* row, int width);
   // Cuts the row into pieces and takes the dynamic program's step over each as it is found;
-  // returns the state the cheapest coding ends in.
+  // returns the state the cheapest coding ends in (the closed one, the least by its making).
   std::uint32_t choose(int width);
   // Goes back along the steps from `state` at the row's end, keeping where the coding chosen
   // switches between runs and absolute stretches.
