@@ -84,11 +84,22 @@ constexpr int stateOf(int even, int odd, bool single) {
   return evenForm * kOddForms + oddForm;
 }
 
+// The pieces the table takes: equal ones (as runs, 2 bytes less their length, from -1 for 3
+// pixels to -4 for 6 or more) and noisy ones (as runs, their length more, 0 for pairs alone to
+// 4 or more), of even or odd length, and a noisy piece of one pixel (which opens an odd
+// stretch holding one pixel).
+constexpr int kLeast = -4, kMost = 4;
+constexpr int pieceClass(int runsOverLength, std::uint32_t length) {
+  return (std::clamp(runsOverLength, kLeast, kMost) - kLeast) * 4 +
+         static_cast<int>(length % 2) * 2 + (length == 1);
+}
+constexpr int kClasses = (kMost - kLeast + 1) * 4;
+
 // One step of the dynamic program: the state after a piece, the steps that reached each of
 // its three states (bytes 0 to 2), and where their open stretches begin.
 struct Move {
   std::uint32_t steps;
-  std::uint8_t next;
+  std::uint16_t next;  // times the classes of pieces (see kMoves): its row of the table
   std::uint8_t evenFrom;
   std::uint8_t oddFrom;
 };
@@ -158,26 +169,15 @@ constexpr Move stepOver(int state, std::uint32_t evenLength, std::uint32_t oddLe
   const int oddAbove = odd.from == kNowhere ? kFar : static_cast<int>(odd.bytes - base);
   const int next = stateOf(evenAbove, oddAbove, odd.pixels == 1);
   const Normal after = normalOf(next);
-  return {closedHow | even.how << 8 | odd.how << 16, static_cast<std::uint8_t>(next),
+  return {closedHow | even.how << 8 | odd.how << 16, static_cast<std::uint16_t>(next * kClasses),
           after.even == kFar ? std::uint8_t{kNowhere} : even.from,
           after.odd == kFar ? std::uint8_t{kNowhere} : odd.from};
 }
 
-// The pieces the table takes: equal ones (as runs, 2 bytes less their length, from -1 for 3
-// pixels to -4 for 6 or more) and noisy ones (as runs, their length more, 0 for pairs alone to
-// 4 or more), of even or odd length, and a noisy piece of one pixel (which opens an odd
-// stretch holding one pixel).
-constexpr int kLeast = -4, kMost = 4;
-constexpr int pieceClass(int runsOverLength, std::uint32_t length) {
-  return (std::clamp(runsOverLength, kLeast, kMost) - kLeast) * 4 +
-         static_cast<int>(length % 2) * 2 + (length == 1);
-}
-constexpr int kClasses = (kMost - kLeast + 1) * 4;
-
 // No cut, no run longer than 255: open stretches need only their parity and whether they hold
 // one pixel, and a piece only its class, made here from a piece of each class.
 constexpr auto kMoves = [] {
-  std::array<std::array<Move, kClasses>, kStates> table{};
+  std::array<Move, kStates * kClasses> table{};
   for (int state = 0; state < kStates; ++state) {
     for (int pieces = 0; pieces < kClasses; ++pieces) {
       const int over = pieces / 4 + kLeast;
@@ -196,7 +196,7 @@ constexpr auto kMoves = [] {
         length = 4 + parity;
         asRuns = 2 * length;
       }
-      table[static_cast<std::size_t>(state)][static_cast<std::size_t>(pieces)] =
+      table[static_cast<std::size_t>(state * kClasses + pieces)] =
           stepOver(state, 2, normalOf(state).single ? 1 : 3, length, asRuns, over < 0);
     }
   }
@@ -336,9 +336,10 @@ Rle8KeyRow::choose(int width) {
   std::int32_t* const starts = starts_.data();
   std::uint32_t* const steps = steps_.data();
   std::size_t pieces = 0;
-  int state = stateOf(kFar, kFar, false);
+  // The state's row of kMoves.
+  int state = stateOf(kFar, kFar, false) * kClasses;
   // Where the open stretches of the even and the odd state begin; kFar for none.
-  int evenStart = kFar, oddStart = kFar;
+  int evenStart = kFar, oddStart = kFar, oldest = kFar;
 
   // A piece begins where a stretch of kShortestPiece equal indices begins or ends, or where
   // one such stretch meets another of another index; found from equal_ a word at a time, the
@@ -379,23 +380,24 @@ Rle8KeyRow::choose(int width) {
       const int x = base + bit;
       const int pairsTo = pairsInWords + std::popcount(pairBits & ((std::uint64_t{1} << bit) - 1));
       const int length = x - start;
-      // A noisy piece takes as many runs as it has pixels less its equal neighbours.
-      const int runs = startEqual ? 1 : length - (pairsTo - pairsBefore);
+      // As many runs as pixels less equal neighbours: one for an equal piece, whose last pixel
+      // differs from the next piece's first, as a noisy piece's does.
+      const int runs = length - (pairsTo - pairsBefore);
       Move move;
-      if (x - std::min({start, evenStart, oddStart}) <= 255) {
+      if (x - std::min(start, oldest) <= 255) {
         // No open stretch, grown by the piece, needs a cut, and an equal piece is one run.
-        move = kMoves[static_cast<std::size_t>(state)]
-                     [static_cast<std::size_t>(pieceClass(2 * runs - length, length))];
+        move = kMoves[static_cast<std::size_t>(state + pieceClass(2 * runs - length, length))];
       } else {
         const auto n = static_cast<std::uint32_t>(length);
-        move =
-            stepOver(state, evenStart == kFar ? 0 : static_cast<std::uint32_t>(start - evenStart),
-                     oddStart == kFar ? 0 : static_cast<std::uint32_t>(start - oddStart), n,
-                     startEqual ? runBytes(n) : 2 * static_cast<std::uint32_t>(runs), startEqual);
+        move = stepOver(
+            state / kClasses, evenStart == kFar ? 0 : static_cast<std::uint32_t>(start - evenStart),
+            oddStart == kFar ? 0 : static_cast<std::uint32_t>(start - oddStart), n,
+            startEqual ? runBytes(n) : 2 * static_cast<std::uint32_t>(runs), startEqual);
       }
       const int from[] = {start, evenStart, oddStart, x - 1, kFar};
       evenStart = from[move.evenFrom];
       oddStart = from[move.oddFrom];
+      oldest = std::min(evenStart, oddStart);
       state = move.next;
       starts[pieces] = start;
       steps[pieces] = move.steps;
