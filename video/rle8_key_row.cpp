@@ -478,16 +478,12 @@ void Rle8KeyRow::followPath(std::uint32_t state) {
   std::memmove(switchAt_.data(), switchAt_.data() + at, switches_ * sizeof(int));
 }
 
-void Rle8KeyRow::code(const std::uint8_t* row, int width, std::vector<std::uint8_t>& out) {
-  if (width <= 0) return;
+std::uint8_t* Rle8KeyRow::code(const std::uint8_t* row, int width, std::uint8_t* out) {
+  if (width <= 0) return out;
   width_ = width;
   findEqualNeighbours(row, width);
   followPath(choose(width));
-  // No row codes to more than two bytes a pixel: runs of 1 take two, an absolute stretch of n
-  // pixels (3 or more) n + 3 with its escape and pad, and 3 more for each cut after 252.
-  const std::size_t written = out.size();
-  out.resize(written + 2 * static_cast<std::size_t>(width) + 32);
-  out.resize(static_cast<std::size_t>(write(out.data() + written) - out.data()));
+  return write(out);
 }
 
 }  // namespace quintorel

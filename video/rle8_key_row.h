@@ -1,6 +1,7 @@
 // Rle8KeyRow: one whole row coded as BI_RLE8 runs and absolute stretches, fast.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,15 @@ namespace quintorel {
 // Keeps its scratch arrays from row to row; one per thread.
 class Rle8KeyRow {
  public:
-  // Appends the coding of `row`'s `width` indices, without an end of line.
-  void code(const std::uint8_t* row, int width, std::vector<std::uint8_t>& out);
+  // Writes the coding of `row`'s `width` indices, without an end of line, at `out`, which has
+  // room for roomFor(width) bytes; returns where it ends.
+  std::uint8_t* code(const std::uint8_t* row, int width, std::uint8_t* out);
+  // No row codes to more than two bytes a pixel: runs of 1 take two, an absolute stretch of n
+  // pixels (3 or more) n + 3 with its escape and pad, and 3 more for each cut after 252. The
+  // coding is written 32 bytes at a time, with no check of room at every byte.
+  static constexpr std::size_t roomFor(int width) {
+    return 2 * static_cast<std::size_t>(width > 0 ? width : 0) + 32;
+  }
 
  private:
   // Equal stretches shorter than this stay inside the noisy piece around them: a pair coded
