@@ -339,7 +339,10 @@ Rle8KeyRow::choose(int width) {
   // The state's row of kMoves.
   int state = stateOf(kFar, kFar, false) * kClasses;
   // Where the open stretches of the even and the odd state begin; kFar for none.
-  int evenStart = kFar, oddStart = kFar, oldest = kFar;
+  // Where the open stretches begin, by Source: the piece, the even state's, the odd state's,
+  // the piece's last pixel, none.
+  int where[] = {0, kFar, kFar, 0, kFar};
+  int oldest = kFar;
 
   // A piece begins where a stretch of kShortestPiece equal indices begins or ends, or where
   // one such stretch meets another of another index; found from equal_ a word at a time, the
@@ -390,13 +393,17 @@ Rle8KeyRow::choose(int width) {
       } else {
         const auto n = static_cast<std::uint32_t>(length);
         move = stepOver(
-            state / kClasses, evenStart == kFar ? 0 : static_cast<std::uint32_t>(start - evenStart),
-            oddStart == kFar ? 0 : static_cast<std::uint32_t>(start - oddStart), n,
+            state / kClasses,
+            where[kWhereEven] == kFar ? 0 : static_cast<std::uint32_t>(start - where[kWhereEven]),
+            where[kWhereOdd] == kFar ? 0 : static_cast<std::uint32_t>(start - where[kWhereOdd]), n,
             startEqual ? runBytes(n) : 2 * static_cast<std::uint32_t>(runs), startEqual);
       }
-      const int from[] = {start, evenStart, oddStart, x - 1, kFar};
-      evenStart = from[move.evenFrom];
-      oddStart = from[move.oddFrom];
+      where[kAtPiece] = start;
+      where[kAtLast] = x - 1;
+      const int evenStart = where[move.evenFrom];
+      const int oddStart = where[move.oddFrom];
+      where[kWhereEven] = evenStart;
+      where[kWhereOdd] = oddStart;
       oldest = std::min(evenStart, oddStart);
       state = move.next;
       starts[pieces] = start;
