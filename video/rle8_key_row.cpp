@@ -237,6 +237,10 @@ struct Writer {
   // pixels.
   void runs(int from, int to) {
     if (from >= to) return;
+    if (to - from < 64) {
+      shortRuns(from, to);
+      return;
+    }
     int previous = from;
     auto word = static_cast<std::size_t>(from) / 64;
     const auto last = static_cast<std::size_t>(to - 1) / 64;
@@ -253,6 +257,31 @@ struct Writer {
       bits = runStarts[++word];
     }
     run(previous, to - previous);
+  }
+
+  // The same for fewer than 64 pixels, most of a photograph's stretches between absolute
+  // ones: four runs a turn, each written whether it is one or not and kept only if it is, so
+  // that the turns, not the runs, are counted by a branch.
+  void shortRuns(int from, int to) {
+    const auto word = static_cast<std::size_t>(from) / 64;
+    const int shift = from % 64;
+    std::uint64_t bits = runStarts[word] >> shift;
+    if (shift != 0) bits |= runStarts[word + 1] << (64 - shift);
+    // Bit k: a run begins at pixel from + k, its first one apart; bit to - from ends the last.
+    const int length = to - from;
+    bits = (bits & ((std::uint64_t{1} << length) - 2)) | std::uint64_t{1} << length;
+    int previous = from;
+    do {
+      for (int k = 0; k < 4; ++k) {
+        const int x = from + std::countr_zero(bits);
+        const bool one = bits != 0;
+        out[0] = static_cast<std::uint8_t>(x - previous);
+        out[1] = row[previous];
+        out += 2 * static_cast<int>(one);
+        previous = one ? x : previous;
+        bits &= bits - 1;
+      }
+    } while (bits != 0);
   }
 
   // Pixels `from` to `to` as absolute stretches, or as runs when fewer than 3.
