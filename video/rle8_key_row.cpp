@@ -95,6 +95,17 @@ constexpr int pieceClass(int runsOverLength, std::uint32_t length) {
 }
 constexpr int kClasses = (kMost - kLeast + 1) * 4;
 
+// The class of a piece of at most 255 pixels by its runs' bytes over its length, from -253 to
+// 255 (whose parity is its length's), but for a piece of one pixel, one more.
+constexpr auto kClassOf = [] {
+  std::array<std::uint8_t, 511> table{};
+  for (int over = -255; over <= 255; ++over) {
+    table[static_cast<std::size_t>(over + 255)] =
+        static_cast<std::uint8_t>(pieceClass(over, static_cast<std::uint32_t>(over & 1) + 2));
+  }
+  return table;
+}();
+
 // One step of the dynamic program: the state after a piece, the steps that reached each of
 // its three states (bytes 0 to 2), and where their open stretches begin.
 struct Move {
@@ -380,7 +391,6 @@ Rle8KeyRow::choose(int width) {
   const std::size_t words = equal_.size();
   std::uint64_t longBefore = 0, coveredBefore = 0, equalBefore = 0;
   int start = 0;
-  bool startEqual = false;
   int pairsBefore = 0;   // equal neighbours before the piece's start
   int pairsInWords = 0;  // in the words before this one
   for (std::size_t w = 0; w * 64 <= static_cast<std::size_t>(width); ++w) {
@@ -399,7 +409,6 @@ Rle8KeyRow::choose(int width) {
     // Pixel 0 begins the first piece; the row's width ends the last.
     const int base = static_cast<int>(w * 64);
     if (w == 0) {
-      startEqual = (covered & 1) != 0;
       bits &= ~std::uint64_t{1};
     }
     if (width - base < 64) {
@@ -418,14 +427,18 @@ Rle8KeyRow::choose(int width) {
       Move move;
       if (x - std::min(start, oldest) <= 255) {
         // No open stretch, grown by the piece, needs a cut, and an equal piece is one run.
-        move = kMoves[static_cast<std::size_t>(state + pieceClass(2 * runs - length, length))];
+        move = kMoves[static_cast<std::size_t>(state + kClassOf[2 * runs - length + 255] +
+                                               (length == 1))];
       } else {
+        // Of one run and no fewer than 3 pixels: an equal piece (a noisy one is a single index or
+        // a pair at most).
+        const bool equal = runs == 1 && length >= 3;
         const auto n = static_cast<std::uint32_t>(length);
         move = stepOver(
             state / kClasses,
             where[kWhereEven] == kFar ? 0 : static_cast<std::uint32_t>(start - where[kWhereEven]),
             where[kWhereOdd] == kFar ? 0 : static_cast<std::uint32_t>(start - where[kWhereOdd]), n,
-            startEqual ? runBytes(n) : 2 * static_cast<std::uint32_t>(runs), startEqual);
+            equal ? runBytes(n) : 2 * static_cast<std::uint32_t>(runs), equal);
       }
       where[kAtPiece] = start;
       where[kAtLast] = x - 1;
@@ -440,7 +453,6 @@ Rle8KeyRow::choose(int width) {
       ++pieces;
       start = x;
       pairsBefore = pairsTo;
-      startEqual = (covered >> bit & 1) != 0;
     }
     pairsInWords += std::popcount(pairBits);
   }
