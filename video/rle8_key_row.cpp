@@ -514,7 +514,7 @@ void Rle8KeyRow::followPath(std::uint32_t state) {
     const int end = starts_[i + 1];
     switchAt_[at - 1] = end;
     at -= s.leavesOpen & !takenOn;
-    switchAt_[at - 1] = s.beginsAtLast ? end - 1 : first;
+    switchAt_[at - 1] = first + ((end - 1 - first) & -static_cast<int>(s.beginsAtLast));
     at -= s.begins;
     switchAt_[at - 1] = first + 1;
     at -= s.endsAfterFirst;
