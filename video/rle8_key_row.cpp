@@ -378,9 +378,8 @@ Rle8KeyRow::choose(int width) {
   std::size_t pieces = 0;
   // The state's row of kMoves.
   int state = stateOf(kFar, kFar, false) * kClasses;
-  // Where the open stretches of the even and the odd state begin; kFar for none.
   // Where the open stretches begin, by Source: the piece, the even state's, the odd state's,
-  // the piece's last pixel, none.
+  // the piece's last pixel, none (kFar); and the first of the even and the odd one.
   int where[] = {0, kFar, kFar, 0, kFar};
   int oldest = kFar;
 
