@@ -465,16 +465,16 @@ std::uint8_t* Rle8KeyRow::write(std::uint8_t* out) const {
   // The switches alternate: the first begins an absolute stretch, the next ends it.
   Writer put{padded_.data(), runStarts_.data(), out};
   int from = 0;
-  for (std::size_t k = 0; k < switches_; ++k) {
+  for (std::size_t k = firstSwitch_; k < switchAt_.size(); ++k) {
     const int to = switchAt_[k];
-    if (k % 2 == 0) {
+    if ((k - firstSwitch_) % 2 == 0) {
       put.runs(from, to);
     } else {
       put.stretch(from, to);
     }
     from = to;
   }
-  if (switches_ % 2 == 0) {
+  if ((switchAt_.size() - firstSwitch_) % 2 == 0) {
     put.runs(from, width_);
   } else {
     put.stretch(from, width_);
@@ -520,9 +520,7 @@ void Rle8KeyRow::followPath(std::uint32_t state) {
     state = taken & 3;
     takenOn = state != kClosed;
   }
-  // Moved to the front, in order.
-  switches_ = switchAt_.size() - at;
-  std::memmove(switchAt_.data(), switchAt_.data() + at, switches_ * sizeof(int));
+  firstSwitch_ = at;
 }
 
 std::uint8_t* Rle8KeyRow::code(const std::uint8_t* row, int width, std::uint8_t* out) {

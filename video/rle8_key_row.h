@@ -55,10 +55,11 @@ class Rle8KeyRow {
   // By piece: the step that reached each of the three states after it, in bytes 0 to 2 (going
   // back along the path is then a shift a piece, its load taken early).
   std::vector<std::uint32_t> steps_;
-  std::size_t pieces_ = 0;     // in the row coded last
-  int width_ = 0;              // of the row coded last
-  std::vector<int> switchAt_;  // the pixels where absolute stretches begin and end, in order
-  std::size_t switches_ = 0;
+  std::size_t pieces_ = 0;  // in the row coded last
+  int width_ = 0;           // of the row coded last
+  // From firstSwitch_ on, the pixels where absolute stretches begin and end, in order.
+  std::vector<int> switchAt_;
+  std::size_t firstSwitch_ = 0;
 };
 
 }  // namespace quintorel
