@@ -5,8 +5,9 @@
 # clip (ffmpeg's smptebars with two moving sprites), a slow pan over a photograph Debian ships
 # and a still sky gradient; then what dithering costs in RLE8 bytes on the photograph and the
 # sky. Prints markdown tables and the targets met or missed (RLE8 within 0.5 % of the smallest
-# coding, an RLE8 creation at most 1.2 x the raw one's time). Not part of CI. WORK (frames and
-# clips, kept between runs, about 1 GB), BUILD_DIR and REPEAT may be set.
+# coding, an RLE8 creation at most 1.2 x the raw one's time). Times are medians of wall time
+# and, on a shared machine the steadier figure, of CPU time (user and system). Not part of CI.
+# WORK (frames and clips, kept between runs, about 1 GB), BUILD_DIR and REPEAT may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-bench}
@@ -37,7 +38,14 @@ make_clip photo-640x480 300 -loop 1 -i "$photo" -vf "scale=1280:-2,crop=640:480:
 make_clip sky-640x480 60 -f lavfi -i "color=c=black:s=640x480:r=25" -vf "geq=r='40+0.15*Y+0.03*X':g='90+0.25*Y+0.02*X':b='190+0.1*Y'"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-seconds() { local start end; start=$(date +%s.%N); "$@"; end=$(date +%s.%N); awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'; }
+# Wall and CPU seconds (user and system, bash's time counting the command's threads) of a command.
+seconds() {
+  local TIMEFORMAT='%R %U %S' times
+  times=$({ time "$@" >/dev/null 2>&3; } 3>&2 2>&1)
+  awk '{ printf "%s/%.3f\n", $1, $2 + $3 }' <<<"$times"
+}
+wall() { tr ' ' '\n' <<<"$1" | grep . | cut -d/ -f1 | median; }
+cpu() { tr ' ' '\n' <<<"$1" | grep . | cut -d/ -f2 | median; }
 bytes() { stat -c %s "$1"; }
 
 echo "# RLE8 benchmark"
@@ -48,7 +56,7 @@ status=0
 verdict() { if awk "BEGIN { exit !($2) }"; then echo "- met: $1"; else echo "- MISSED: $1"; status=1; fi; }
 
 echo
-echo "| clip | raw | RLE8 key frames | RLE8 --key-interval 30 | smallest coding | RLE8 above it | raw time | RLE8 time | RLE8 / raw time | --key-interval 30 time |"
+echo "| clip | raw | RLE8 key frames | RLE8 --key-interval 30 | smallest coding | RLE8 above it | raw time (CPU) | RLE8 time (CPU) | RLE8 / raw time (CPU) | --key-interval 30 time (CPU) |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
 notes=()
 for clip in cartoon-640x480 photo-640x480 sky-640x480; do
@@ -59,16 +67,16 @@ for clip in cartoon-640x480 photo-640x480 sky-640x480; do
     rle_t+="$(seconds "$cli" -r 25 --rle -o "$out-rle.avi" "$dir") "
     key_t+="$(seconds "$cli" -r 25 --rle --key-interval 30 -o "$out-rle30.avi" "$dir") "
   done
-  raw_m=$(tr ' ' '\n' <<<"$raw_t" | grep . | median)
-  rle_m=$(tr ' ' '\n' <<<"$rle_t" | grep . | median)
-  key_m=$(tr ' ' '\n' <<<"$key_t" | grep . | median)
+  raw_m=$(wall "$raw_t") rle_m=$(wall "$rle_t") key_m=$(wall "$key_t")
+  raw_c=$(cpu "$raw_t") rle_c=$(cpu "$rle_t") key_c=$(cpu "$key_t")
   line=$("$build/bench/rle_bench" "$out-raw.avi" "$out-rle.avi") || status=1
   read -r smallest above < <(sed -E 's/.*smallest ([0-9]+) bytes, RLE8 above the smallest ([0-9.]+) %.*/\1 \2/' <<<"$line")
   notes+=("$clip: $line")
-  printf '| %s (%d frames) | %d | %d | %d | %d | %s %% | %.2f s | %.2f s | %.2f | %.2f s |\n' "$clip" \
-    "$(ls "$dir" | wc -l)" "$(bytes "$out-raw.avi")" "$(bytes "$out-rle.avi")" \
-    "$(bytes "$out-rle30.avi")" "$smallest" "$above" "$raw_m" "$rle_m" \
-    "$(awk -v a="$rle_m" -v b="$raw_m" 'BEGIN { print a / b }')" "$key_m"
+  printf '| %s (%d frames) | %d | %d | %d | %d | %s %% | %.2f s (%.2f s) | %.2f s (%.2f s) | %.2f (%.2f) | %.2f s (%.2f s) |\n' \
+    "$clip" "$(ls "$dir" | wc -l)" "$(bytes "$out-raw.avi")" "$(bytes "$out-rle.avi")" \
+    "$(bytes "$out-rle30.avi")" "$smallest" "$above" "$raw_m" "$raw_c" "$rle_m" "$rle_c" \
+    "$(awk -v a="$rle_m" -v b="$raw_m" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$rle_c" -v b="$raw_c" 'BEGIN { print a / b }')" "$key_m" "$key_c"
   eval "ratio_${clip//-/_}=\$(awk -v a=\"\$rle_m\" -v b=\"\$raw_m\" 'BEGIN { print a / b }')"
 done
 echo

@@ -64,6 +64,18 @@ const RowCase kRows[] = {
      joined({counting(3), repeated(2, 9), counting(4), repeated(2, 9), counting(1)})},
     {"stretch_run_stretch", joined({counting(7), repeated(4, 0), counting(7)})},
     {"zero_indices_in_a_stretch", joined({Row{0, 1, 0, 2, 0}, repeated(3, 0)})},
+    // Stretches of three kept in or cut out of an absolute stretch that passes 255 pixels.
+    {"runs_of_3_in_a_long_stretch",
+     joined({counting(200), repeated(3, 0), counting(100), repeated(3, 0), counting(60),
+             repeated(5, 9), counting(250)})},
+    {"pairs_and_singles_past_255",
+     [] {
+       Row row(600);
+       for (std::size_t i = 0; i < row.size(); ++i) {
+         row[i] = static_cast<std::uint8_t>(i % 3 == 2 ? i - 1 : i);
+       }
+       return row;
+     }()},
 };
 
 class Rle8Rows : public ::testing::TestWithParam<RowCase> {};

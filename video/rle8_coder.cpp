@@ -10,39 +10,57 @@ namespace {
 
 // The longest run, absolute stretch or delta one escape can carry.
 constexpr int kLongest = 255;
-void putEscape(std::vector<std::uint8_t>& out, std::uint8_t code) {
-  out.push_back(0);
-  out.push_back(code);
+
+std::uint8_t* putEscape(std::uint8_t* out, std::uint8_t code) {
+  out[0] = 0;
+  out[1] = code;
+  return out + 2;
 }
 
-void putDelta(std::vector<std::uint8_t>& out, int dx, int dy) {
-  putEscape(out, 2);
-  out.push_back(static_cast<std::uint8_t>(dx));
-  out.push_back(static_cast<std::uint8_t>(dy));
+std::uint8_t* putDelta(std::uint8_t* out, int dx, int dy) {
+  out[0] = 0;
+  out[1] = 2;
+  out[2] = static_cast<std::uint8_t>(dx);
+  out[3] = static_cast<std::uint8_t>(dy);
+  return out + 4;
 }
 
 }  // namespace
 
+std::uint8_t* Rle8Coder::room(const Rle8Shape& shape) {
+  // A row's coding, its end of line and the deltas that pass over its first pixels; the
+  // deltas that pass over rows; the end of picture, twice.
+  const auto width = static_cast<std::size_t>(std::max(shape.width, 0));
+  const auto height = static_cast<std::size_t>(std::max(shape.height, 0));
+  const std::size_t row = Rle8KeyRow::roomFor(shape.width) + 2 + 4 * (width / kLongest + 2);
+  const std::size_t bytes = height * row + 4 * (height / kLongest + 2) + 4;
+  // Grown only: fresh room would be cleared at every frame.
+  if (scratch_.size() < bytes) scratch_.resize(bytes);
+  return scratch_.data();
+}
+
 void Rle8Coder::keyFrame(std::span<const std::uint8_t> rows, const Rle8Shape& shape,
                          std::vector<std::uint8_t>& out) {
-  out.clear();
+  std::uint8_t* const begin = room(shape);
+  std::uint8_t* at = begin;
   for (int y = 0; y < shape.height; ++y) {
-    keyRow_.code(rows.data() + static_cast<std::size_t>(y) * shape.stride, shape.width, out);
-    putEscape(out, 0);  // end of line
+    at = keyRow_.code(rows.data() + static_cast<std::size_t>(y) * shape.stride, shape.width, at);
+    at = putEscape(at, 0);  // end of line
   }
-  finish(shape, out);
+  finish(shape, begin, at, out);
 }
 
 void Rle8Coder::deltaFrame(std::span<const std::uint8_t> rows,
                            std::span<const std::uint8_t> previous, const Rle8Shape& shape,
                            std::vector<std::uint8_t>& out) {
-  out.clear();
+  std::uint8_t* const begin = room(shape);
+  std::uint8_t* at = begin;
   int rowsPassed = 0;
   const auto width = static_cast<std::ptrdiff_t>(shape.width);
   for (int y = 0; y < shape.height; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * shape.stride;
-    const std::uint8_t* row = rows.data() + at;
-    const std::uint8_t* before = previous.data() + at;
+    const std::size_t offset = static_cast<std::size_t>(y) * shape.stride;
+    const std::uint8_t* row = rows.data() + offset;
+    const std::uint8_t* before = previous.data() + offset;
     const auto [firstRow, firstBefore] = std::mismatch(row, row + width, before);
     if (firstRow == row + width) {
       ++rowsPassed;
@@ -55,17 +73,17 @@ void Rle8Coder::deltaFrame(std::span<const std::uint8_t> rows,
     while (row[last] == before[last]) --last;
     if (first < 4 && rowsPassed == 0) first = 0;
     int x = 0;
-    for (; rowsPassed > kLongest; rowsPassed -= kLongest) putDelta(out, 0, kLongest);
+    for (; rowsPassed > kLongest; rowsPassed -= kLongest) at = putDelta(at, 0, kLongest);
     for (; first - x > kLongest; x += kLongest) {
-      putDelta(out, kLongest, rowsPassed);
+      at = putDelta(at, kLongest, rowsPassed);
       rowsPassed = 0;
     }
-    if (first > x || rowsPassed > 0) putDelta(out, first - x, rowsPassed);
+    if (first > x || rowsPassed > 0) at = putDelta(at, first - x, rowsPassed);
     rowsPassed = 0;
-    keyRow_.code(row + first, last + 1 - first, out);
-    putEscape(out, 0);  // end of line
+    at = keyRow_.code(row + first, last + 1 - first, at);
+    at = putEscape(at, 0);  // end of line
   }
-  finish(shape, out);
+  finish(shape, begin, at, out);
 }
 
 std::uint64_t Rle8Coder::largestCoding(const Rle8Shape& shape) {
@@ -77,16 +95,21 @@ std::uint64_t Rle8Coder::largestCoding(const Rle8Shape& shape) {
   return static_cast<std::uint64_t>(std::max(shape.height, 0)) * (width + 3 * stretches + 2) + 4;
 }
 
-void Rle8Coder::finish(const Rle8Shape& shape, std::vector<std::uint8_t>& out) const {
+void Rle8Coder::finish(const Rle8Shape& shape, const std::uint8_t* begin, std::uint8_t* end,
+                       std::vector<std::uint8_t>& out) const {
   // Every coded row ended with an end of line; the last one becomes the end of picture.
-  if (out.empty()) {
-    putEscape(out, 1);
+  if (end == begin) {
+    end = putEscape(end, 1);
   } else {
-    out.back() = 1;
+    end[-1] = 1;
   }
   // ffmpeg takes a frame exactly the size of the raw picture to be raw, whatever the stream
   // says; a second end of picture, which every reader ignores, keeps it from doing so.
-  if (out.size() == shape.stride * static_cast<std::size_t>(shape.height)) putEscape(out, 1);
+  if (static_cast<std::size_t>(end - begin) ==
+      shape.stride * static_cast<std::size_t>(shape.height)) {
+    end = putEscape(end, 1);
+  }
+  out.assign(begin, static_cast<const std::uint8_t*>(end));
 }
 
 }  // namespace quintorel

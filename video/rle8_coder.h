@@ -39,9 +39,16 @@ class Rle8Coder {
   static std::uint64_t largestCoding(const Rle8Shape& shape);
 
  private:
-  void finish(const Rle8Shape& shape, std::vector<std::uint8_t>& out) const;
+  // Room for the coding of a frame of `shape` in scratch_.
+  std::uint8_t* room(const Rle8Shape& shape);
+  // Ends the picture coded from `begin` to `end` and copies it to `out`.
+  void finish(const Rle8Shape& shape, const std::uint8_t* begin, std::uint8_t* end,
+              std::vector<std::uint8_t>& out) const;
 
   Rle8KeyRow keyRow_;
+  // Frames are coded here, with no check of room at every byte, and copied out: a vector
+  // grown for each frame would clear the room first.
+  std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace quintorel

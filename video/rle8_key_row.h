@@ -1,7 +1,7 @@
 // Rle8KeyRow: one whole row coded as BI_RLE8 runs and absolute stretches, fast.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,43 +10,56 @@ namespace quintorel {
 // Codes rows of a key frame. The row is first cut into pieces: each stretch of three or more
 // equal indices, and the noisy stretch of single indices and pairs between two. A dynamic
 // program then goes over the pieces, not the pixels, keeping three states after each: no
-// absolute stretch open, or one open of even or of odd length; so a photograph's row costs a
-// few steps for each stretch of three equal neighbours, and a cartoon's a few for each change
-// of colour. An equal stretch is coded as runs, taken whole into the open absolute stretch, or
-// split so that its first pixel ends the absolute stretch at an even length or its last one
-// begins a new one; a noisy one as runs or taken whole. Absolute stretches longer than 255 are
-// cut into pieces of even length.
+// absolute stretch open (the open one ended there, if that is cheaper), or one open of even
+// or of odd length; so a photograph's row costs a step for each stretch of three equal
+// neighbours and for each noisy stretch, and a cartoon's a few for each change of colour. An
+// equal stretch is coded as runs, taken whole into the open absolute stretch, or split so that
+// its first pixel ends the absolute stretch or its last one begins a new one; a noisy one as
+// runs or taken whole. Kept as bytes above the closed state, the states take 21 forms, and
+// where no stretch nears 255 pixels a step is one look-up in a table made at compile time.
+// Absolute stretches longer than 255 are cut into pieces of even length.
 // Keeps its scratch arrays from row to row; one per thread.
 class Rle8KeyRow {
  public:
-  // Appends the coding of `row`'s `width` indices, without an end of line.
-  void code(const std::uint8_t* row, int width, std::vector<std::uint8_t>& out);
+  // Writes the coding of `row`'s `width` indices, without an end of line, at `out`, which has
+  // room for roomFor(width) bytes; returns where it ends.
+  std::uint8_t* code(const std::uint8_t* row, int width, std::uint8_t* out);
+  // No row codes to more than two bytes a pixel: runs of 1 take two, an absolute stretch of n
+  // pixels (3 or more) n + 3 with its escape and pad, and 3 more for each cut after 252. The
+  // coding is written 32 bytes at a time, with no check of room at every byte.
+  static constexpr std::size_t roomFor(int width) {
+    return 2 * static_cast<std::size_t>(width > 0 ? width : 0) + 32;
+  }
 
  private:
   // Equal stretches shorter than this stay inside the noisy piece around them: a pair coded
   // as a run costs what it costs in an absolute stretch, so cutting a stretch for it gains
   // nothing (see code()).
   static constexpr int kShortestPiece = 3;
-  struct Piece {
-    int start;
-    int length;
-    int runs;    // the runs it takes as runs: 1 for an equal piece
-    bool equal;  // all one index, else noisy
-  };
-  // The step that reached each of the three states after a piece, by state: going back along
-  // the path is then a load a piece, not a branch.
-  using Steps = std::array<std::uint8_t, 3>;
-  // Cuts `row` into pieces_.
-  void findPieces(const std::uint8_t* row, int width);
+  // Marks in equal_ which pixels equal the next, and in runStarts_ which differ from the one
+  // before, from a copy of the row in padded_.
+  void findEqualNeighbours(const std::uint8_t* row, int width);
+  // Cuts the row into pieces and takes the dynamic program's step over each as it is found;
+  // returns the state the cheapest coding ends in (the closed one, the least by its making).
+  std::uint32_t choose(int width);
+  // Goes back along the steps from `state` at the row's end, keeping where the coding chosen
+  // switches between runs and absolute stretches.
+  void followPath(std::uint32_t state);
+  // Writes the coding chosen.
+  std::uint8_t* write(std::uint8_t* out) const;
 
-  std::vector<std::uint64_t> equal_;    // bit x: pixel x equals pixel x + 1
-  std::vector<std::uint64_t> long_;     // bit x: pixels x to x + kShortestPiece - 1 are equal
-  std::vector<std::uint64_t> covered_;  // bit x: pixel x lies in an equal piece
-  std::vector<std::uint64_t> starts_;   // bit x: a piece begins at x
-  std::vector<std::uint8_t> padded_;    // the row, and room to read 16 pixels past it
-  std::vector<Piece> pieces_;
-  std::vector<Steps> steps_;
-  std::vector<std::uint8_t> path_;
+  std::vector<std::uint64_t> equal_;      // bit x: pixel x equals pixel x + 1
+  std::vector<std::uint64_t> runStarts_;  // bit x: pixel x differs from pixel x - 1
+  std::vector<std::uint8_t> padded_;      // the row, and room to read 32 pixels past it
+  std::vector<std::int32_t> starts_;      // each piece's first pixel, then the row's width
+  // By piece: the step that reached each of the three states after it, in bytes 0 to 2 (going
+  // back along the path is then a shift a piece, its load taken early).
+  std::vector<std::uint32_t> steps_;
+  std::size_t pieces_ = 0;  // in the row coded last
+  int width_ = 0;           // of the row coded last
+  // From firstSwitch_ on, the pixels where absolute stretches begin and end, in order.
+  std::vector<int> switchAt_;
+  std::size_t firstSwitch_ = 0;
 };
 
 }  // namespace quintorel
