@@ -1,7 +1,6 @@
 // Decoded frames kept between a creation's passes.
 #include "video/decoded_frames.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/physical_memory.h"
@@ -16,9 +15,7 @@ std::uint64_t bytesOf(const DeviceBitmap& frame) {
 
 }  // namespace
 
-std::uint64_t decodedFramesBudget() {
-  return std::min<std::uint64_t>(std::uint64_t{1} << 30, physicalMemory() / 8);
-}
+std::uint64_t decodedFramesBudget() { return physicalMemory() / 8; }
 
 DecodedFrames::DecodedFrames(std::size_t count, std::uint64_t budget)
     : frames_(count), kept_(count, 0), budget_(budget) {}

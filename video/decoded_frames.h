@@ -10,8 +10,9 @@
 
 namespace quintorel {
 
-// What a creation may hold of decoded frames unless told otherwise: the less of 1 GiB and an
-// eighth of the machine's memory, as for the pictures' files.
+// What a creation may hold of decoded frames unless told otherwise: an eighth of the machine's
+// memory. Unlike the pictures' files, which the window holds as long as their entries, these
+// are held for one creation only; a clip of 600 frames of 1280 x 720 takes 2.2 GB.
 [[nodiscard]] std::uint64_t decodedFramesBudget();
 
 // Inflating a PNG or decoding a JPEG costs several times what the rest of a frame's work does,
