@@ -364,8 +364,11 @@ void Rle8KeyRow::findEqualNeighbours(const std::uint8_t* row, int width) {
   }
 }
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__POPCNT__)
 // Counting the pairs in each noisy piece takes one instruction on the processors that have it.
+// The choice is made by a resolver that runs while the program is being loaded, before
+// ThreadSanitizer's runtime is up: under it, that resolver would crash the program at start.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__POPCNT__) && \
+    !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
 std::uint32_t
