@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/picture_names.h"
 #include "platform/bitmap.h"
 #include "platform/blue_noise_dither.h"
 #include "platform/colour_map.h"
@@ -35,14 +36,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path dir = argv[1];
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    const std::filesystem::path kind = e.path().extension();
-    if (kind == ".bmp" || kind == ".png" || kind == ".jpg") {
-      names.push_back(e.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = bench::pictureNames(dir);
   std::vector<DeviceBitmap> frames(names.size());
   ClipPalette colours;
   for (std::size_t i = 0; i < names.size(); ++i) {

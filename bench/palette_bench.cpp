@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/picture_names.h"
 #include "composition/entry_list.h"
 #include "platform/bitmap.h"
 #include "platform/colour_map.h"
@@ -67,14 +68,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   const std::filesystem::path clip =
       argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "palette_bench.avi";
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    const std::filesystem::path kind = e.path().extension();
-    if (kind == ".bmp" || kind == ".png" || kind == ".jpg") {
-      names.push_back(e.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = bench::pictureNames(dir);
 
   std::printf("| phase | wall | CPU | |\n|---|---|---|---|\n");
   // As the command line adds pictures: checked, named, read again as the clip is made.

@@ -9,15 +9,14 @@
 # "before" row, built apart) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-common.sh
 build=${BUILD_DIR:-build-bench}
 work=${WORK:-${TMPDIR:-/tmp}/quintorel-bench-dither}
 
 # The photograph's package, butteraugli, and numpy for the measures.
 scripts/setup.sh lomiri-wallpapers-16.04 butteraugli python3-numpy >&2
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINTOREL_BUILD_APP=OFF \
-  -DQUINTOREL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target quintorel-cli >/dev/null
+build_bench quintorel-cli dither_map_bench
 before=()
 if [[ -n ${BEFORE:-} ]]; then
   source="$work/before-source"

@@ -4,12 +4,11 @@
 # needs about 5 GB of free disk and a few minutes. FRAMES and BUILD_DIR may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-common.sh
 build=${BUILD_DIR:-build-bench}
 frames=${FRAMES:-14000}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINTOREL_BUILD_APP=OFF \
-  -DQUINTOREL_BUILD_TESTS=OFF -DQUINTOREL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target opendml_bench >/dev/null
+build_bench opendml_bench
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/quintorel-bench-XXXXXX")
 trap 'rm -rf "$dir"' EXIT

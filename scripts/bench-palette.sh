@@ -8,6 +8,7 @@
 # median taken) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-common.sh
 build=${BUILD_DIR:-build-bench}
 work=${WORK:-${TMPDIR:-/tmp}/quintorel-bench-palette}
 repeat=${REPEAT:-3}
@@ -16,21 +17,10 @@ photo=/usr/share/backgrounds/Dragonfly_by_Bolly.jpg
 # The photograph's package, and the tools measured with.
 scripts/setup.sh lomiri-wallpapers-16.04 time >&2
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINTOREL_BUILD_APP=OFF \
-  -DQUINTOREL_BUILD_TESTS=OFF -DQUINTOREL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target quintorel-cli palette_bench >/dev/null
+build_bench quintorel-cli palette_bench
 cli=$(realpath "$build/cli/quintorel-cli")
 
 mkdir -p "$work/out"
-# name, frames, then ffmpeg's input options: the frames are made once and kept.
-make_clip() {
-  local name=$1 frames=$2 dir="$work/$1"
-  shift 2
-  if [[ $(find "$dir" -name 'f*.bmp' 2>/dev/null | wc -l) -ne $frames ]]; then
-    rm -rf "$dir" && mkdir -p "$dir"
-    ffmpeg -v error "$@" -frames:v "$frames" "$dir/f%03d.bmp"
-  fi
-}
 make_clip photo-640x480 300 -loop 1 -i "$photo" -vf "scale=1280:-2,crop=640:480:x='n*1.5':y='n*0.4'"
 make_clip photo-1920x1080 60 -loop 1 -i "$photo" -vf "scale=2560:-2,crop=1920:1080:x='n*4':y='n*1'"
 make_clip testsrc2-640x480 300 -f lavfi -i testsrc2=size=640x480:rate=25
@@ -59,7 +49,6 @@ declare -A label=(
   [ours]="quintorel-cli"
 )
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # The decoded clip against its frames, both as planar RGB: "PSNR SSIM".
 quality() {
   local lavfi="[0:v]format=gbrp[a];[1:v]format=gbrp[b];[a][b]"
@@ -107,7 +96,6 @@ for clip in photo-640x480 photo-1920x1080 testsrc2-640x480; do
   echo
   awk -v o="$ours" -v a="${wall[onepass]}" -v b="${wall[twopass_none]}" -v c="${wall[twopass_sierra]}" 'BEGIN {
     printf "ours / one pass: %.2f (target <= 0.5); ours / two passes no dither: %.3f (target <= 0.1); ours / two passes sierra2_4a: %.3f\n", o / a, o / b, o / c }'
-  verdict() { if awk "BEGIN { exit !($2) }"; then echo "- met: $1"; else echo "- MISSED: $1"; status=1; fi; }
   verdict "time <= 0.5 x one pass" "$ours <= 0.5 * ${wall[onepass]}"
   verdict "time <= 0.1 x two passes no dither" "$ours <= 0.1 * ${wall[twopass_none]}"
   verdict "peak memory <= loaded files + 64 MiB ($(((loaded / 1024 + 65536) / 1024)) MiB)" "${rss[ours]} <= $loaded / 1024 + 65536"

@@ -11,6 +11,7 @@
 # runs per method, median taken) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-common.sh
 build=${BUILD_DIR:-build-bench}
 work=${WORK:-${TMPDIR:-/tmp}/quintorel-bench-png-jpeg}
 repeat=${REPEAT:-3}
@@ -19,9 +20,7 @@ photo=/usr/share/backgrounds/Dragonfly_by_Bolly.jpg
 
 scripts/setup.sh lomiri-wallpapers-16.04 time >&2
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINTOREL_BUILD_APP=OFF \
-  -DQUINTOREL_BUILD_TESTS=OFF -DQUINTOREL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target quintorel-cli >/dev/null
+build_bench quintorel-cli
 cli=$(realpath "$build/cli/quintorel-cli")
 
 # The frames, made once and kept: ffmpeg pans over the photograph into BMP files, ImageMagick
@@ -64,7 +63,6 @@ declare -A label=(
   [ours]="quintorel-cli"
 )
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # The decoded clip against ffmpeg's reading of the frames, both as planar RGB.
 psnr() {
   ffmpeg -i "$1" -i "$2/f%03d.$3" -lavfi "[0:v]format=gbrp[a];[1:v]format=gbrp[b];[a][b]psnr" \
@@ -108,7 +106,6 @@ for kind in png jpg; do
   echo
   awk -v o="${wall[ours]}" -v a="${wall[onepass]}" -v c="${cpu[ours]}" -v d="${cpu[onepass]}" \
     'BEGIN { printf "ours / one pass: %.2f wall (target <= 0.5), %.2f CPU\n", o / a, c / d }'
-  verdict() { if awk "BEGIN { exit !($2) }"; then echo "- met: $1"; else echo "- MISSED: $1"; status=1; fi; }
   verdict "time <= 0.5 x one pass" "${wall[ours]} <= 0.5 * ${wall[onepass]}"
   verdict "PSNR > ffmpeg two passes (${quality[twopass]} dB)" "${quality[ours]} > ${quality[twopass]}"
   unset times cpus rss wall cpu quality

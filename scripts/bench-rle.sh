@@ -10,6 +10,7 @@
 # WORK (frames and clips, kept between runs, about 1 GB), BUILD_DIR and REPEAT may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-common.sh
 build=${BUILD_DIR:-build-bench}
 work=${WORK:-${TMPDIR:-/tmp}/quintorel-bench-rle}
 repeat=${REPEAT:-3}
@@ -17,27 +18,15 @@ photo=/usr/share/backgrounds/Dragonfly_by_Bolly.jpg
 
 scripts/setup.sh lomiri-wallpapers-16.04 >&2
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINTOREL_BUILD_APP=OFF \
-  -DQUINTOREL_BUILD_TESTS=OFF -DQUINTOREL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target quintorel-cli rle_bench >/dev/null
+build_bench quintorel-cli rle_bench
 cli=$(realpath "$build/cli/quintorel-cli")
 
 mkdir -p "$work/out"
-# name, frames, then ffmpeg's input options: the frames are made once and kept.
-make_clip() {
-  local name=$1 frames=$2 dir="$work/$1"
-  shift 2
-  if [[ $(find "$dir" -name 'f*.bmp' 2>/dev/null | wc -l) -ne $frames ]]; then
-    rm -rf "$dir" && mkdir -p "$dir"
-    ffmpeg -v error "$@" -frames:v "$frames" "$dir/f%03d.bmp"
-  fi
-}
 make_clip cartoon-640x480 600 -f lavfi -i "smptebars=s=640x480:r=25[bars];color=c=red:s=80x60:r=25[red];color=c=yellow:s=40x40:r=25[yellow];[bars][red]overlay=x='mod(n*4\,560)':y=180[one];[one][yellow]overlay=x=300:y='mod(n*3\,440)'"
 make_clip photo-640x480 300 -loop 1 -i "$photo" -vf "scale=1280:-2,crop=640:480:x='n*1.5':y='n*0.4'"
 # A sky from deep to pale blue, slightly lighter to the right: more than 256 colours.
 make_clip sky-640x480 60 -f lavfi -i "color=c=black:s=640x480:r=25" -vf "geq=r='40+0.15*Y+0.03*X':g='90+0.25*Y+0.02*X':b='190+0.1*Y'"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # Wall and CPU seconds (user and system, bash's time counting the command's threads) of a command.
 seconds() {
   local TIMEFORMAT='%R %U %S' times
@@ -53,7 +42,6 @@ echo
 echo "$(nproc) cores; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 status=0
-verdict() { if awk "BEGIN { exit !($2) }"; then echo "- met: $1"; else echo "- MISSED: $1"; status=1; fi; }
 
 echo
 echo "| clip | raw | RLE8 key frames | RLE8 --key-interval 30 | smallest coding | RLE8 above it | raw time (CPU) | RLE8 time (CPU) | RLE8 / raw time (CPU) | --key-interval 30 time (CPU) |"
