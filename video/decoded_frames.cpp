@@ -18,22 +18,23 @@ std::uint64_t bytesOf(const DeviceBitmap& frame) {
 std::uint64_t decodedFramesBudget() { return physicalMemory() / 8; }
 
 DecodedFrames::DecodedFrames(std::size_t count, std::uint64_t budget)
-    : frames_(count), kept_(count, 0), budget_(budget) {}
+    : frames_(count), budget_(budget) {}
 
 bool DecodedFrames::keep(std::size_t i, DeviceBitmap& frame) {
-  if (i >= frames_.size() || kept_[i] || !budget_.tryTake(bytesOf(frame))) return false;
+  if (i >= frames_.size() || frame.pixels.empty() || !frames_[i].pixels.empty() ||
+      !budget_.tryTake(bytesOf(frame))) {
+    return false;
+  }
   frames_[i] = std::move(frame);
   frame.pixels = {};
-  kept_[i] = 1;
   return true;
 }
 
 bool DecodedFrames::take(std::size_t i, DeviceBitmap& frame) {
-  if (i >= frames_.size() || !kept_[i]) return false;
+  if (i >= frames_.size() || frames_[i].pixels.empty()) return false;
   budget_.giveBack(bytesOf(frames_[i]));
   frame = std::move(frames_[i]);
   frames_[i] = {};
-  kept_[i] = 0;
   return true;
 }
 

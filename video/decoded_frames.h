@@ -30,8 +30,7 @@ class DecodedFrames {
   bool take(std::size_t i, DeviceBitmap& frame);
 
  private:
-  std::vector<DeviceBitmap> frames_;
-  std::vector<std::uint8_t> kept_;  // not vector<bool>: entries are set from several threads
+  std::vector<DeviceBitmap> frames_;  // a kept entry's has pixels
   MemoryBudget budget_;
 };
 
