@@ -6,8 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-tsan
-tests=(frames_in_order_test create_video_test clip_palette_test cli_test fault_injection_test
-       app/long_work_test app/background_work_test app/work_input_test app/preview_test)
+tests=(frames_in_order_test create_video_test rle8_delta_frames_test clip_palette_test cli_test
+       fault_injection_test app/long_work_test app/background_work_test app/work_input_test
+       app/preview_test)
 
 cmake -S . -B "$dir" -G Ninja -DQUINTOREL_THREAD_SANITIZE=ON -DQUINTOREL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" --target quintorel-cli "${tests[@]##*/}"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numeric>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace quintorel {
 namespace {
 
 using Row = std::vector<std::uint8_t>;
+
+Row asRow(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 Row repeated(std::size_t count, std::uint8_t index) { return Row(count, index); }
 
@@ -90,8 +93,9 @@ TEST_P(Rle8Rows, DecodesBackAndIsTheSmallestCoding) {
     for (int y = 0; y < height; ++y)
       std::copy(row.begin(), row.end(), picture.begin() + y * stride);
     Rle8Coder coder;
-    std::vector<std::uint8_t> coded;
-    coder.keyFrame(picture, {width, height, stride}, coded);
+    std::vector<std::uint8_t> room;
+    const std::span<const std::uint8_t> coded =
+        coder.keyFrame(picture, {width, height, stride}, room);
 
     Row decoded(picture.size(), 0xEE);
     EXPECT_EQ(test::decodeRle8(coded, width, height, stride, decoded), std::nullopt);
@@ -132,8 +136,9 @@ TEST(Rle8Coder, RandomFramesAreWithinHalfAPercentOfTheSmallestCoding) {
       const int height = 4;
       const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
       const Row frame = randomFrame(random, width, height, colours);
-      std::vector<std::uint8_t> coded;
-      coder.keyFrame(frame, {width, height, stride}, coded);
+      std::vector<std::uint8_t> room;
+      const std::span<const std::uint8_t> coded =
+          coder.keyFrame(frame, {width, height, stride}, room);
       Row decoded(frame.size(), 0xEE);
       ASSERT_EQ(test::decodeRle8(coded, width, height, stride, decoded), std::nullopt);
       EXPECT_EQ(decoded, frame) << width << " x " << height << ", " << colours << " colours";
@@ -145,6 +150,51 @@ TEST(Rle8Coder, RandomFramesAreWithinHalfAPercentOfTheSmallestCoding) {
       if (smallest == frame.size()) smallest += 2;
       EXPECT_LE(static_cast<double>(coded.size()), 1.005 * static_cast<double>(smallest))
           << width << " x " << height << ", " << colours;
+    }
+  }
+}
+
+// The path back and the runs are found with AVX-512's byte permute and compress where the
+// processor has them, or by the plain loops: the same bytes, whatever the runs' lengths (one
+// pixel to past 64, where a turn of the compress ends none) and wherever they begin.
+TEST(Rle8Coder, RowsAreCodedAlikeWithAndWithoutAvx512) {
+  std::mt19937 random(23);
+  Rle8Coder fastest(Rle8KeyRow::Code::Fastest), plain(Rle8KeyRow::Code::Plain);
+  std::vector<std::uint8_t> fastestRoom, plainRoom;
+  const auto same = [&](const Row& frame, int width, int height, const std::string& what) {
+    const Rle8Shape shape{width, height, (static_cast<std::size_t>(width) + 3) / 4 * 4};
+    EXPECT_EQ(asRow(fastest.keyFrame(frame, shape, fastestRoom)),
+              asRow(plain.keyFrame(frame, shape, plainRoom)))
+        << what;
+  };
+  for (const RowCase& row : kRows) {
+    same(row.row, static_cast<int>(row.row.size()), 1, row.name);
+  }
+  // Runs of three, then one of more than 64 pixels among them: runs all, a turn of the
+  // compress without the end of a run.
+  Row threes;
+  for (int i = 0; threes.size() < 300; ++i)
+    threes.insert(threes.end(), 3, static_cast<std::uint8_t>(i % 7));
+  same(threes, static_cast<int>(threes.size()), 1, "runs of three");
+  threes.insert(threes.begin() + 99, 100, 9);
+  same(threes, static_cast<int>(threes.size()), 1, "runs of three around a long run");
+  // Runs of 1 to `longest` pixels in `colours` indices: noise, a photograph's mix, flat.
+  for (const int longest : {3, 12, 80, 300}) {
+    for (const int width : {1, 63, 64, 65, 130, 640, 1000}) {
+      const int height = 3;
+      const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+      Row frame(stride * height, 0xEE);
+      std::uniform_int_distribution<int> index(0, 255), length(1, longest);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width;) {
+          const auto value = static_cast<std::uint8_t>(index(random));
+          for (int n = length(random); n > 0 && x < width; --n, ++x) {
+            frame[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = value;
+          }
+        }
+      }
+      same(frame, width, height,
+           std::to_string(width) + " wide, runs up to " + std::to_string(longest));
     }
   }
 }
@@ -174,13 +224,13 @@ TEST(Rle8Coder, DeltaFramesApplyTheChangesToTheFrameBefore) {
       }
     }
     const Rle8Shape rle{shape.width, shape.height, stride};
-    std::vector<std::uint8_t> delta, key;
-    coder.deltaFrame(current, previous, rle, delta);
-    coder.keyFrame(current, rle, key);
+    std::vector<std::uint8_t> deltaRoom, keyRoom;
+    const Row delta = asRow(coder.deltaFrame(current, previous, rle, deltaRoom));
+    const std::size_t keyBytes = coder.keyFrame(current, rle, keyRoom).size();
     Row decoded = previous;
     ASSERT_EQ(test::decodeRle8(delta, shape.width, shape.height, stride, decoded), std::nullopt);
     EXPECT_EQ(decoded, current) << shape.width << " x " << shape.height;
-    EXPECT_LE(delta.size(), key.size());
+    EXPECT_LE(delta.size(), keyBytes);
     if (shape.changes == 0) {
       EXPECT_EQ(delta, (std::vector<std::uint8_t>{0, 1}));
     }
@@ -197,8 +247,8 @@ TEST(Rle8Coder, DeltaPassesOverMoreRowsThanOneEscapeCarries) {
   Row current = previous;
   current[580 * stride + 280] = 5;
   Rle8Coder coder;
-  std::vector<std::uint8_t> delta;
-  coder.deltaFrame(current, previous, {width, height, stride}, delta);
+  std::vector<std::uint8_t> room;
+  const Row delta = asRow(coder.deltaFrame(current, previous, {width, height, stride}, room));
   EXPECT_EQ(delta, (std::vector<std::uint8_t>{0,   2,  0, 255, 0,  2, 0, 255, 0, 2,
                                               255, 70, 0, 2,   25, 0, 1, 5,   0, 1}));
   Row decoded = previous;

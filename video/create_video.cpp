@@ -25,6 +25,7 @@
 #include "video/frames_in_order.h"
 #include "video/indexed_pictures.h"
 #include "video/key_colour.h"
+#include "video/previous_frames.h"
 #include "video/rle8_stream.h"
 #include "video/static_colours.h"
 
@@ -195,7 +196,9 @@ AviFileOptions finishingWith(AviFileOptions options, WorkProgress* progress) {
 
 struct ConvertedFrame {
   std::vector<std::uint8_t> pixels;
-  std::vector<std::uint8_t> coded;  // the BI_RLE8 coding of pixels, in an RLE8 clip
+  // In an RLE8 clip, the BI_RLE8 coding of pixels, in room kept from frame to frame.
+  std::vector<std::uint8_t> room;
+  std::span<const std::uint8_t> coded;
   ConversionResult converted;
   bool passedThrough = false;  // of a clip of indexed pictures: the picture's own indices
 };
@@ -283,6 +286,23 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
   file.setFormat(format.block);
 
   const int count = static_cast<int>(pictures.size());
+  // Delta frames are coded on the frame threads too, each against the frame before it, which
+  // another thread converted.
+  std::optional<PreviousFrames> previous;
+  if (rle && settings.keyInterval > 1) previous.emplace(workers.size(), kFramesInHand);
+  const auto code = [&](int i, FrameWorker& worker, ConvertedFrame& out) {
+    // Handed on before this frame is coded: the next thread's delta frame waits for it.
+    if (previous && i + 1 < count && !rle->keyFrame(i + 1) && !previous->put(i, out.pixels)) {
+      return;
+    }
+    if (rle->keyFrame(i)) {
+      out.coded = rle->codeKeyFrame(worker.coder, out.pixels, out.room);
+    } else {
+      previous->take(i - 1, [&](std::span<const std::uint8_t> before) {
+        out.coded = rle->codeDeltaFrame(worker.coder, out.pixels, before, out.room);
+      });
+    }
+  };
   forFramesInOrder<ConvertedFrame>(
       count, std::span<FrameWorker>(workers),
       [&](int i, FrameWorker& worker, ConvertedFrame& out) {
@@ -290,9 +310,7 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
         if (shared) {
           out.passedThrough = indexRows(pictures[static_cast<std::size_t>(i)], *shared, rawHeader,
                                         worker.frame, worker.file, out.pixels);
-          if (rle && out.passedThrough && rle->keyFrame(i)) {
-            rle->codeKeyFrame(worker.coder, out.pixels, out.coded);
-          }
+          if (rle && out.passedThrough) code(i, worker, out);
           return;
         }
         // Entry 0 goes to the first worker, the only one to touch firstFrame from here on; with
@@ -311,9 +329,7 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
                             out.pixels.size() / static_cast<std::size_t>(rawHeader.biHeight),
                             out.pixels);
         }
-        if (rle && out.converted && rle->keyFrame(i)) {
-          rle->codeKeyFrame(worker.coder, out.pixels, out.coded);
-        }
+        if (rle && out.converted) code(i, worker, out);
       },
       [&](int i, ConvertedFrame& out) {
         giveUpWhenCancelled(settings.progress);
@@ -324,12 +340,14 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
                                   "its colour table changed"));
         }
         if (rle) {
-          rle->inOrder(i, out.pixels, out.coded);
           file.write(i, out.coded, rle->keyFrame(i) ? AVIIF_KEYFRAME : 0);
         } else {
           file.write(i, out.pixels, AVIIF_KEYFRAME);
         }
         if (settings.progress) settings.progress->advanced(WorkStage::Writing, i + 1, count);
+      },
+      [&] {
+        if (previous) previous->stop();
       });
   file.finish();
 }

@@ -16,6 +16,15 @@ inline int frameThreads() {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
+// How many frames each worker of forFramesInOrder has in hand at most: it can fill the next
+// while its last waits for its turn.
+inline constexpr int kFramesInHand = 2;
+
+// What forFramesInOrder calls when it stops its workers: nothing.
+struct NothingToStop {
+  void operator()() const {}
+};
+
 // Calls work(i, state, slot) for every i in [0, count): frame i on worker i % threads, one
 // worker for each of `states` (as many as there are frames at most), each worker keeping its
 // state for all its frames and filling a few `Slot`s of its own. The calling thread
@@ -23,10 +32,12 @@ inline int frameThreads() {
 // in, then gives that slot back. So whatever `hand` does sees the frames in order, on one
 // thread, and the result cannot depend on the number of threads. An exception from `work`
 // comes out of this call when `hand` would have been given that frame; one from `hand` comes
-// out at once. Either way every worker has stopped before this returns. With one state, no
+// out at once. Either way every worker has stopped before this returns: `stop` is called
+// before they are waited for, to end any wait of their own in `work`. With one state, no
 // thread is started.
-template <typename Slot, typename State, typename Work, typename Hand>
-void forFramesInOrder(int count, std::span<State> states, Work work, Hand hand) {
+template <typename Slot, typename State, typename Work, typename Hand,
+          typename Stop = NothingToStop>
+void forFramesInOrder(int count, std::span<State> states, Work work, Hand hand, Stop stop = {}) {
   if (count <= 0 || states.empty()) return;
   const int threads =
       static_cast<int>(std::min<std::size_t>(states.size(), static_cast<std::size_t>(count)));
@@ -40,8 +51,7 @@ void forFramesInOrder(int count, std::span<State> states, Work work, Hand hand) 
     return;
   }
 
-  // Two slots a worker: it can fill the next while its last waits for its turn.
-  constexpr int kDepth = 2;
+  constexpr int kDepth = kFramesInHand;
   struct Place {
     Slot slot;
     int frame = -1;  // -1 while the worker may fill it, else the frame it holds
@@ -86,15 +96,17 @@ void forFramesInOrder(int count, std::span<State> states, Work work, Hand hand) 
     std::mutex& mutex;
     std::condition_variable& changed;
     bool& stopping;
+    Stop& stop;
     ~Joiner() {
       {
         const std::lock_guard lock(mutex);
         stopping = true;
       }
       changed.notify_all();
+      stop();
       for (std::thread& t : pool) t.join();
     }
-  } joiner{pool, mutex, changed, stopping};
+  } joiner{pool, mutex, changed, stopping, stop};
   pool.reserve(static_cast<std::size_t>(threads));
   for (int w = 0; w < threads; ++w) pool.emplace_back(worker, w);
 

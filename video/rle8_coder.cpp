@@ -25,35 +25,55 @@ std::uint8_t* putDelta(std::uint8_t* out, int dx, int dy) {
   return out + 4;
 }
 
-}  // namespace
-
-std::uint8_t* Rle8Coder::room(const Rle8Shape& shape) {
-  // A row's coding, its end of line and the deltas that pass over its first pixels; the
-  // deltas that pass over rows; the end of picture, twice.
+// Room in `room` for the coding of a frame of `shape`: a row's coding, its end of line and the
+// deltas that pass over its first pixels; the deltas that pass over rows; the end of picture,
+// twice.
+std::uint8_t* roomFor(const Rle8Shape& shape, std::vector<std::uint8_t>& room) {
   const auto width = static_cast<std::size_t>(std::max(shape.width, 0));
   const auto height = static_cast<std::size_t>(std::max(shape.height, 0));
   const std::size_t row = Rle8KeyRow::roomFor(shape.width) + 2 + 4 * (width / kLongest + 2);
   const std::size_t bytes = height * row + 4 * (height / kLongest + 2) + 4;
-  // Grown only: fresh room would be cleared at every frame.
-  if (scratch_.size() < bytes) scratch_.resize(bytes);
-  return scratch_.data();
+  if (room.size() < bytes) room.resize(bytes);
+  return room.data();
 }
 
-void Rle8Coder::keyFrame(std::span<const std::uint8_t> rows, const Rle8Shape& shape,
-                         std::vector<std::uint8_t>& out) {
-  std::uint8_t* const begin = room(shape);
+// Ends the picture coded from `begin` to `end`.
+std::span<const std::uint8_t> finish(const Rle8Shape& shape, std::uint8_t* begin,
+                                     std::uint8_t* end) {
+  // Every coded row ended with an end of line; the last one becomes the end of picture.
+  if (end == begin) {
+    end = putEscape(end, 1);
+  } else {
+    end[-1] = 1;
+  }
+  // ffmpeg takes a frame exactly the size of the raw picture to be raw, whatever the stream
+  // says; a second end of picture, which every reader ignores, keeps it from doing so.
+  if (static_cast<std::size_t>(end - begin) ==
+      shape.stride * static_cast<std::size_t>(shape.height)) {
+    end = putEscape(end, 1);
+  }
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> Rle8Coder::keyFrame(std::span<const std::uint8_t> rows,
+                                                  const Rle8Shape& shape,
+                                                  std::vector<std::uint8_t>& room) {
+  std::uint8_t* const begin = roomFor(shape, room);
   std::uint8_t* at = begin;
   for (int y = 0; y < shape.height; ++y) {
     at = keyRow_.code(rows.data() + static_cast<std::size_t>(y) * shape.stride, shape.width, at);
     at = putEscape(at, 0);  // end of line
   }
-  finish(shape, begin, at, out);
+  return finish(shape, begin, at);
 }
 
-void Rle8Coder::deltaFrame(std::span<const std::uint8_t> rows,
-                           std::span<const std::uint8_t> previous, const Rle8Shape& shape,
-                           std::vector<std::uint8_t>& out) {
-  std::uint8_t* const begin = room(shape);
+std::span<const std::uint8_t> Rle8Coder::deltaFrame(std::span<const std::uint8_t> rows,
+                                                    std::span<const std::uint8_t> previous,
+                                                    const Rle8Shape& shape,
+                                                    std::vector<std::uint8_t>& room) {
+  std::uint8_t* const begin = roomFor(shape, room);
   std::uint8_t* at = begin;
   int rowsPassed = 0;
   const auto width = static_cast<std::ptrdiff_t>(shape.width);
@@ -83,7 +103,7 @@ void Rle8Coder::deltaFrame(std::span<const std::uint8_t> rows,
     at = keyRow_.code(row + first, last + 1 - first, at);
     at = putEscape(at, 0);  // end of line
   }
-  finish(shape, begin, at, out);
+  return finish(shape, begin, at);
 }
 
 std::uint64_t Rle8Coder::largestCoding(const Rle8Shape& shape) {
@@ -93,23 +113,6 @@ std::uint64_t Rle8Coder::largestCoding(const Rle8Shape& shape) {
   const auto width = static_cast<std::uint64_t>(std::max(shape.width, 0));
   const std::uint64_t stretches = (width + kLongest - 1) / kLongest;
   return static_cast<std::uint64_t>(std::max(shape.height, 0)) * (width + 3 * stretches + 2) + 4;
-}
-
-void Rle8Coder::finish(const Rle8Shape& shape, const std::uint8_t* begin, std::uint8_t* end,
-                       std::vector<std::uint8_t>& out) const {
-  // Every coded row ended with an end of line; the last one becomes the end of picture.
-  if (end == begin) {
-    end = putEscape(end, 1);
-  } else {
-    end[-1] = 1;
-  }
-  // ffmpeg takes a frame exactly the size of the raw picture to be raw, whatever the stream
-  // says; a second end of picture, which every reader ignores, keeps it from doing so.
-  if (static_cast<std::size_t>(end - begin) ==
-      shape.stride * static_cast<std::size_t>(shape.height)) {
-    end = putEscape(end, 1);
-  }
-  out.assign(begin, static_cast<const std::uint8_t*>(end));
 }
 
 }  // namespace quintorel

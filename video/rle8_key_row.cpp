@@ -10,25 +10,14 @@
 #include <emmintrin.h>
 #endif
 
+#include "video/rle8_avx512.h"
+#include "video/rle8_steps.h"
+
 namespace quintorel {
 
+using namespace rle8;
+
 namespace {
-
-// The states between pieces: closed, the cheapest of the three with an open stretch ended
-// there (so one stretch may end where the next begins); an absolute stretch open of even
-// length; one open of odd length.
-enum State : std::uint8_t { kClosed = 0, kEven = 1, kOdd = 2 };
-
-// How a piece was coded, from which state: the step's kind times 4 plus the state before.
-enum Kind : std::uint8_t {
-  kRuns = 0,             // the whole piece as runs (single indices and pairs as runs of 1, 2)
-  kOpen = 1,             // a new absolute stretch holds the whole piece
-  kRunsThenOpen = 2,     // runs, then the piece's last pixel begins an absolute stretch
-  kExtend = 3,           // the open stretch takes the whole piece
-  kAbsorbCloseRuns = 4,  // the open stretch takes the first pixel and ends; the rest as runs
-};
-
-constexpr std::uint32_t step(Kind kind, std::uint32_t from) { return kind * 4 + from; }
 
 // Bytes of `count` equal indices as runs of at most 255.
 constexpr std::uint32_t runBytes(std::uint32_t count) { return 2 * ((count + 254) / 255); }
@@ -271,7 +260,7 @@ struct Writer {
   }
 
   // The same for fewer than 64 pixels, most of a photograph's stretches between absolute
-  // ones: four runs a turn, each written whether it is one or not and kept only if it is, so
+  // ones: two runs a turn, each written whether it is one or not and kept only if it is, so
   // that the turns, not the runs, are counted by a branch.
   void shortRuns(int from, int to) {
     const auto word = static_cast<std::size_t>(from) / 64;
@@ -283,7 +272,7 @@ struct Writer {
     bits = (bits & ((std::uint64_t{1} << length) - 2)) | std::uint64_t{1} << length;
     int previous = from;
     do {
-      for (int k = 0; k < 4; ++k) {
+      for (int k = 0; k < 2; ++k) {
         const int x = from + std::countr_zero(bits);
         const bool one = bits != 0;
         out[0] = static_cast<std::uint8_t>(x - previous);
@@ -356,12 +345,14 @@ void Rle8KeyRow::findEqualNeighbours(const std::uint8_t* row, int width) {
   const int pairs = std::max(width - 1, 0);
   equal_[static_cast<std::size_t>(pairs) / 64] &= (std::uint64_t{1} << (pairs % 64)) - 1;
   for (std::size_t w = static_cast<std::size_t>(pairs) / 64 + 1; w < words; ++w) equal_[w] = 0;
-  runStarts_.resize(words);
+  // A word more, of no starts, for reading 64 bits from any pixel of the row.
+  runStarts_.resize(words + 1);
   std::uint64_t before = 0;
   for (std::size_t w = 0; w < words; ++w) {
     runStarts_[w] = ~(equal_[w] << 1 | before >> 63);
     before = equal_[w];
   }
+  runStarts_[words] = 0;
 }
 
 // Counting the pairs in each noisy piece takes one instruction on the processors that have it.
@@ -371,14 +362,17 @@ void Rle8KeyRow::findEqualNeighbours(const std::uint8_t* row, int width) {
     !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
-std::uint32_t
-Rle8KeyRow::choose(int width) {
+bool Rle8KeyRow::choose(int width, bool cuts) {
+  return cuts ? chooseWith<true>(width) : chooseWith<false>(width);
+}
+
+template <bool kCuts>
+bool Rle8KeyRow::chooseWith(int width) {
   // A row has at most one piece a pixel.
   starts_.resize(static_cast<std::size_t>(width) + 1);
   steps_.resize(static_cast<std::size_t>(width));
   std::int32_t* const starts = starts_.data();
   std::uint32_t* const steps = steps_.data();
-  std::size_t pieces = 0;
   // The state's row of kMoves.
   int state = stateOf(kFar, kFar, false) * kClasses;
   // Where the open stretches begin, by Source: the piece, the even state's, the odd state's,
@@ -387,15 +381,18 @@ Rle8KeyRow::choose(int width) {
   int oldest = kFar;
 
   // A piece begins where a stretch of kShortestPiece equal indices begins or ends, or where
-  // one such stretch meets another of another index; found from equal_ a word at a time, the
-  // dynamic program's step is taken on each piece as its end is found.
+  // one such stretch meets another of another index; found from equal_ a word at a time,
+  // before the dynamic program's steps: its loop then goes from piece to piece with no turn for
+  // each word, whose end would be guessed wrong at nearly every word.
   static_assert(kShortestPiece == 3);
   const std::size_t words = equal_.size();
+  const auto lastWord = static_cast<std::size_t>(width) / 64;  // holds the row's end
+  pieceEnds_.resize(lastWord + 2);
+  pairsBeforeWord_.resize(lastWord + 2);
   std::uint64_t longBefore = 0, coveredBefore = 0, equalBefore = 0;
-  int start = 0;
-  int pairsBefore = 0;   // equal neighbours before the piece's start
-  int pairsInWords = 0;  // in the words before this one
-  for (std::size_t w = 0; w * 64 <= static_cast<std::size_t>(width); ++w) {
+  int pairsInWords = 0;
+  std::size_t count = 0;
+  for (std::size_t w = 0; w <= lastWord; ++w) {
     const std::uint64_t pairBits = equal_[w];
     const std::uint64_t next = w + 1 < words ? equal_[w + 1] : 0;
     // Bit x: pixels x to x + 2 are equal; pixel x lies in such a stretch; a piece begins at x.
@@ -409,39 +406,57 @@ Rle8KeyRow::choose(int width) {
     coveredBefore = covered;
     equalBefore = pairBits;
     // Pixel 0 begins the first piece; the row's width ends the last.
-    const int base = static_cast<int>(w * 64);
-    if (w == 0) {
-      bits &= ~std::uint64_t{1};
+    if (w == 0) bits &= ~std::uint64_t{1};
+    if (w == lastWord) {
+      const int end = width % 64;
+      bits = (bits & ((std::uint64_t{1} << end) - 1)) | std::uint64_t{1} << end;
     }
-    if (width - base < 64) {
-      bits &= (std::uint64_t{1} << (width - base)) - 1;
-      bits |= std::uint64_t{1} << (width - base);
+    pieceEnds_[w] = bits;
+    pairsBeforeWord_[w] = pairsInWords;
+    pairsInWords += std::popcount(pairBits);
+    count += static_cast<std::size_t>(std::popcount(bits));
+  }
+  pieceEnds_[lastWord + 1] = 0;
+
+  int start = 0;
+  int pairsBefore = 0;  // equal neighbours before the piece's start
+  std::size_t w = 0;
+  std::uint64_t bits = pieceEnds_[0];
+  for (std::size_t piece = 0; piece < count; ++piece) {
+    // Words with no end of a piece in them, in a row of long runs, are passed over here.
+    while (bits == 0) bits = pieceEnds_[++w];
+    const int bit = std::countr_zero(bits);
+    const int x = static_cast<int>(w * 64) + bit;
+    const int pairsTo =
+        pairsBeforeWord_[w] + std::popcount(equal_[w] & ((std::uint64_t{1} << bit) - 1));
+    // The next word's ends taken in without a branch once this word's are.
+    bits &= bits - 1;
+    const std::uint64_t refill = pieceEnds_[w + 1];
+    const bool taken = bits == 0;
+    bits = taken ? refill : bits;
+    w += taken;
+    const int length = x - start;
+    // As many runs as pixels less equal neighbours: one for an equal piece, whose last pixel
+    // differs from the next piece's first, as a noisy piece's does.
+    const int runs = length - (pairsTo - pairsBefore);
+    Move move;
+    if (!kCuts && length > 255) return false;
+    if (!kCuts || x - std::min(start, oldest) <= 255) {
+      // No open stretch, grown by the piece, needs a cut, and an equal piece is one run.
+      move = kMoves[static_cast<std::size_t>(state + kClassOf[2 * runs - length + 255] +
+                                             (length == 1))];
+    } else {
+      // Of one run and no fewer than 3 pixels: an equal piece (a noisy one is a single index or
+      // a pair at most).
+      const bool equal = runs == 1 && length >= 3;
+      const auto n = static_cast<std::uint32_t>(length);
+      move = stepOver(
+          state / kClasses,
+          where[kWhereEven] == kFar ? 0 : static_cast<std::uint32_t>(start - where[kWhereEven]),
+          where[kWhereOdd] == kFar ? 0 : static_cast<std::uint32_t>(start - where[kWhereOdd]), n,
+          equal ? runBytes(n) : 2 * static_cast<std::uint32_t>(runs), equal);
     }
-    while (bits != 0) {
-      const int bit = std::countr_zero(bits);
-      bits &= bits - 1;
-      const int x = base + bit;
-      const int pairsTo = pairsInWords + std::popcount(pairBits & ((std::uint64_t{1} << bit) - 1));
-      const int length = x - start;
-      // As many runs as pixels less equal neighbours: one for an equal piece, whose last pixel
-      // differs from the next piece's first, as a noisy piece's does.
-      const int runs = length - (pairsTo - pairsBefore);
-      Move move;
-      if (x - std::min(start, oldest) <= 255) {
-        // No open stretch, grown by the piece, needs a cut, and an equal piece is one run.
-        move = kMoves[static_cast<std::size_t>(state + kClassOf[2 * runs - length + 255] +
-                                               (length == 1))];
-      } else {
-        // Of one run and no fewer than 3 pixels: an equal piece (a noisy one is a single index or
-        // a pair at most).
-        const bool equal = runs == 1 && length >= 3;
-        const auto n = static_cast<std::uint32_t>(length);
-        move = stepOver(
-            state / kClasses,
-            where[kWhereEven] == kFar ? 0 : static_cast<std::uint32_t>(start - where[kWhereEven]),
-            where[kWhereOdd] == kFar ? 0 : static_cast<std::uint32_t>(start - where[kWhereOdd]), n,
-            equal ? runBytes(n) : 2 * static_cast<std::uint32_t>(runs), equal);
-      }
+    if constexpr (kCuts) {
       where[kAtPiece] = start;
       where[kAtLast] = x - 1;
       const int evenStart = where[move.evenFrom];
@@ -449,65 +464,53 @@ Rle8KeyRow::choose(int width) {
       where[kWhereEven] = evenStart;
       where[kWhereOdd] = oddStart;
       oldest = std::min(evenStart, oddStart);
-      state = move.next;
-      starts[pieces] = start;
-      steps[pieces] = move.steps;
-      ++pieces;
-      start = x;
-      pairsBefore = pairsTo;
     }
-    pairsInWords += std::popcount(pairBits);
+    state = move.next;
+    starts[piece] = start;
+    steps[piece] = move.steps;
+    start = x;
+    pairsBefore = pairsTo;
   }
-  starts[pieces] = width;
-  pieces_ = pieces;
-  // The closed state is the cheapest by its making.
-  return kClosed;
+  starts[count] = width;
+  pieces_ = count;
+  return true;
 }
 
-std::uint8_t* Rle8KeyRow::write(std::uint8_t* out) const {
+std::uint8_t* Rle8KeyRow::write(std::uint8_t* out, bool cuts) const {
+  if (!cuts && avx512()) {
+    return writeRow(padded_.data(), runStarts_.data(), switchAt_.data() + firstSwitch_,
+                    switchEnd_ - firstSwitch_, width_, out);
+  }
   // The switches alternate: the first begins an absolute stretch, the next ends it.
   Writer put{padded_.data(), runStarts_.data(), out};
   int from = 0;
-  for (std::size_t k = firstSwitch_; k < switchAt_.size(); ++k) {
-    const int to = switchAt_[k];
+  for (std::size_t k = firstSwitch_; k <= switchEnd_; ++k) {
+    const int to = k < switchEnd_ ? switchAt_[k] : width_;
     if ((k - firstSwitch_) % 2 == 0) {
       put.runs(from, to);
     } else {
+      if (!cuts && to - from > 255) return nullptr;
       put.stretch(from, to);
     }
     from = to;
   }
-  if ((switchAt_.size() - firstSwitch_) % 2 == 0) {
-    put.runs(from, width_);
-  } else {
-    put.stretch(from, width_);
-  }
   return put.out;
 }
 
-void Rle8KeyRow::followPath(std::uint32_t state) {
-  // What each step does to absolute stretches: leaves one open after the piece, begins one (at
-  // the piece's first pixel or at its last), ends one after the piece's first pixel. One left
-  // open ends where the piece after it does not take it on (its step is from the closed state),
-  // or at the row's end.
-  struct Switches {
-    std::uint8_t leavesOpen, begins, beginsAtLast, endsAfterFirst;
-  };
-  static constexpr auto kSwitches = [] {
-    std::array<Switches, 20> table{};
-    for (std::uint32_t from = 0; from < 3; ++from) {
-      table[step(kRuns, from)] = {0, 0, 0, 0};
-      table[step(kOpen, from)] = {1, 1, 0, 0};
-      table[step(kRunsThenOpen, from)] = {1, 1, 1, 0};
-      table[step(kExtend, from)] = {1, 0, 0, 0};
-      table[step(kAbsorbCloseRuns, from)] = {0, 0, 0, 1};
-    }
-    return table;
-  }();
+void Rle8KeyRow::followPath() {
+  if (avx512()) {
+    switchAt_.resize(2 * pieces_ + 16);
+    takens_.resize(pieces_);
+    firstSwitch_ = 0;
+    switchEnd_ = switchesCompressed(steps_.data(), starts_.data(), pieces_, takens_.data(),
+                                    switchAt_.data());
+    return;
+  }
   // Filled from the end: a piece switches at most twice, and each writes three places below
   // the switches taken so far whether it switches there or not.
   switchAt_.resize(2 * pieces_ + 3);
   std::size_t at = switchAt_.size();
+  std::uint32_t state = kClosed;
   bool takenOn = false;  // by the piece after, going back
   for (std::size_t i = pieces_; i-- > 0;) {
     const std::uint32_t taken = steps_[i] >> (8 * state) & 0xFF;
@@ -524,14 +527,26 @@ void Rle8KeyRow::followPath(std::uint32_t state) {
     takenOn = state != kClosed;
   }
   firstSwitch_ = at;
+  switchEnd_ = switchAt_.size();
 }
+
+Rle8KeyRow::Rle8KeyRow(Code code) : avx512_(code == Code::Fastest && hasAvx512Paths()) {}
 
 std::uint8_t* Rle8KeyRow::code(const std::uint8_t* row, int width, std::uint8_t* out) {
   if (width <= 0) return out;
   width_ = width;
   findEqualNeighbours(row, width);
-  followPath(choose(width));
-  return write(out);
+  // Most rows need no run or absolute stretch of more than 255 pixels, and are coded by the
+  // dynamic program that leaves out the bytes of cutting them: it need not know where the
+  // open stretches begin. Its coding is the smallest when no stretch it chose needs a cut;
+  // otherwise the row is coded again by the one that counts them.
+  if (choose(width, false)) {
+    followPath();
+    if (std::uint8_t* end = write(out, false)) return end;
+  }
+  choose(width, true);
+  followPath();
+  return write(out, true);
 }
 
 }  // namespace quintorel

@@ -27,15 +27,17 @@ void Rle8Stream::describe(AviStreamInfo& info, BitmapInfoHeader& header,
   header.writeTo(block);
 }
 
-void Rle8Stream::codeKeyFrame(Rle8Coder& coder, std::span<const std::uint8_t> rows,
-                              std::vector<std::uint8_t>& coded) const {
-  coder.keyFrame(rows, shape_, coded);
+std::span<const std::uint8_t> Rle8Stream::codeKeyFrame(Rle8Coder& coder,
+                                                       std::span<const std::uint8_t> rows,
+                                                       std::vector<std::uint8_t>& room) const {
+  return coder.keyFrame(rows, shape_, room);
 }
 
-void Rle8Stream::inOrder(std::int32_t index, std::span<const std::uint8_t> rows,
-                         std::vector<std::uint8_t>& coded) {
-  if (!keyFrame(index)) coder_.deltaFrame(rows, previous_, shape_, coded);
-  if (keyInterval_ > 1) previous_.assign(rows.begin(), rows.end());
+std::span<const std::uint8_t> Rle8Stream::codeDeltaFrame(Rle8Coder& coder,
+                                                         std::span<const std::uint8_t> rows,
+                                                         std::span<const std::uint8_t> previous,
+                                                         std::vector<std::uint8_t>& room) const {
+  return coder.deltaFrame(rows, previous, shape_, room);
 }
 
 }  // namespace quintorel

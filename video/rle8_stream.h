@@ -1,5 +1,5 @@
-// What makes a clip's stream one of BI_RLE8 frames: its description and its frames' coding in
-// order, key frames and the delta frames between them.
+// What makes a clip's stream one of BI_RLE8 frames: its description and its frames' coding,
+// key frames and the delta frames between them.
 #pragma once
 
 #include <cstdint>
@@ -29,19 +29,17 @@ class Rle8Stream {
                        std::span<std::uint8_t> block);
 
   [[nodiscard]] bool keyFrame(std::int32_t index) const { return index % keyInterval_ == 0; }
-  // A key frame's coding, on any thread with a coder of its own.
-  void codeKeyFrame(Rle8Coder& coder, std::span<const std::uint8_t> rows,
-                    std::vector<std::uint8_t>& coded) const;
-  // Called for every frame in order, on one thread: codes a delta frame against the frame
-  // before and keeps the frame for the next; a key frame coded already is only kept.
-  void inOrder(std::int32_t index, std::span<const std::uint8_t> rows,
-               std::vector<std::uint8_t>& coded);
+  // A key frame's coding, in `room` (see Rle8Coder), on any thread with a coder of its own.
+  std::span<const std::uint8_t> codeKeyFrame(Rle8Coder& coder, std::span<const std::uint8_t> rows,
+                                             std::vector<std::uint8_t>& room) const;
+  // A delta frame's coding against `previous`, the frame before it, the same way.
+  std::span<const std::uint8_t> codeDeltaFrame(Rle8Coder& coder, std::span<const std::uint8_t> rows,
+                                               std::span<const std::uint8_t> previous,
+                                               std::vector<std::uint8_t>& room) const;
 
  private:
   Rle8Shape shape_;
   std::int32_t keyInterval_;
-  Rle8Coder coder_;                     // for the delta frames
-  std::vector<std::uint8_t> previous_;  // the last frame's rows, while delta frames follow
 };
 
 }  // namespace quintorel
