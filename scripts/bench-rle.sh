@@ -6,7 +6,8 @@
 # and a still sky gradient; then what dithering costs in RLE8 bytes on the photograph and the
 # sky. Prints markdown tables and the targets met or missed (RLE8 within 0.5 % of the smallest
 # coding, an RLE8 creation at most 1.2 x the raw one's time). Times are medians of wall time
-# and, on a shared machine the steadier figure, of CPU time (user and system). Not part of CI.
+# and, on a shared machine the steadier figure, of CPU time (user and system). Then the coder
+# alone on each clip's frames, by its fastest code (AVX-512) and its plain one. Not part of CI.
 # WORK (frames and clips, kept between runs, about 1 GB), BUILD_DIR and REPEAT may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ photo=/usr/share/backgrounds/Dragonfly_by_Bolly.jpg
 
 scripts/setup.sh lomiri-wallpapers-16.04 >&2
 
-build_bench quintorel-cli rle_bench
+build_bench quintorel-cli rle_bench rle_coder_bench
 cli=$(realpath "$build/cli/quintorel-cli")
 
 mkdir -p "$work/out"
@@ -66,6 +67,7 @@ for clip in cartoon-640x480 photo-640x480 sky-640x480; do
     "$(awk -v a="$rle_m" -v b="$raw_m" 'BEGIN { print a / b }')" \
     "$(awk -v a="$rle_c" -v b="$raw_c" 'BEGIN { print a / b }')" "$key_m" "$key_c"
   eval "ratio_${clip//-/_}=\$(awk -v a=\"\$rle_m\" -v b=\"\$raw_m\" 'BEGIN { print a / b }')"
+  eval "keyratio_${clip//-/_}=\$(awk -v a=\"\$key_m\" -v b=\"\$raw_m\" 'BEGIN { print a / b }')"
 done
 echo
 echo "Raw and RLE8 columns are file sizes in bytes; the smallest coding counts the frames alone."
@@ -73,11 +75,26 @@ echo
 for note in "${notes[@]}"; do echo "- $note"; done
 echo
 for clip in cartoon-640x480 photo-640x480 sky-640x480; do
-  v=ratio_${clip//-/_}
+  v=ratio_${clip//-/_} k=keyratio_${clip//-/_}
   verdict "$clip: RLE8 creation <= 1.2 x raw (${!v})" "${!v} <= 1.2"
+  verdict "$clip: RLE8 --key-interval 30 creation <= 1.2 x raw (${!k})" "${!k} <= 1.2"
 done
 for note in "${notes[@]}"; do
   verdict "${note%%:*}: RLE8 within 0.5 % of the smallest coding at every frame" "$(grep -c 'worst frame [0-9]*: 0\.[0-4]' <<<"$note") == 1"
+done
+
+echo
+echo "## The coder alone"
+echo
+echo "Key frames of each raw clip, microseconds a frame (median of 15 turns, least in brackets)."
+echo
+echo "| clip | fastest code | plain code |"
+echo "|---|---|---|"
+for clip in cartoon-640x480 photo-640x480 sky-640x480; do
+  times=$("$build/bench/rle_coder_bench" "$work/out/$clip-raw.avi") || status=1
+  printf '| %s | %s | %s |\n' "$clip" \
+    "$(sed -nE 's/^fastest: ([0-9.]+) us a frame \(least ([0-9.]+)\).*/\1 (\2)/p' <<<"$times")" \
+    "$(sed -nE 's/^plain: ([0-9.]+) us a frame \(least ([0-9.]+)\).*/\1 (\2)/p' <<<"$times")"
 done
 
 echo
