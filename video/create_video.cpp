@@ -291,15 +291,19 @@ void writeClip(const CompositionList& list, const std::filesystem::path& target,
   std::optional<PreviousFrames> previous;
   if (rle && settings.keyInterval > 1) previous.emplace(workers.size(), kFramesInHand);
   const auto code = [&](int i, FrameWorker& worker, ConvertedFrame& out) {
-    // Handed on before this frame is coded: the next thread's delta frame waits for it.
-    if (previous && i + 1 < count && !rle->keyFrame(i + 1) && !previous->put(i, out.pixels)) {
-      return;
+    // Handed on before this frame is coded: the next thread's delta frame waits for it. Only
+    // the coding is written, so the frame's rows can go with it.
+    std::span<const std::uint8_t> rows = out.pixels;
+    if (previous && i + 1 < count && !rle->keyFrame(i + 1)) {
+      const auto kept = previous->put(i, out.pixels);
+      if (!kept) return;
+      rows = *kept;
     }
     if (rle->keyFrame(i)) {
-      out.coded = rle->codeKeyFrame(worker.coder, out.pixels, out.room);
+      out.coded = rle->codeKeyFrame(worker.coder, rows, out.room);
     } else {
       previous->take(i - 1, [&](std::span<const std::uint8_t> before) {
-        out.coded = rle->codeDeltaFrame(worker.coder, out.pixels, before, out.room);
+        out.coded = rle->codeDeltaFrame(worker.coder, rows, before, out.room);
       });
     }
   };

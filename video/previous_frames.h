@@ -6,25 +6,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace quintorel {
 
 // A delta frame is coded against the frame before it, which another frame thread converts. Each
-// frame wanted by the next is copied here as soon as it is converted, not when it is written,
-// so that one thread's delta frame is coded while the next thread codes its own: the copy of
-// frame i is taken in once the frame before it in its place has been read, and read once. Every
-// wait is on a frame before the waiting one, so that the frames in order always make progress;
-// stop() ends the waits of threads whose frames will not be wanted.
+// frame wanted by the next is handed over here as soon as it is converted, not when it is
+// written, so that one thread's delta frame is coded while the next thread codes its own:
+// frame i is put in its place once the frame before it there has been read, and read once.
+// Every wait is on a frame before the waiting one, so that the frames in order always make
+// progress; stop() ends the waits of threads whose frames will not be wanted.
 class PreviousFrames {
  public:
   // Room for the frames of `threads` frame threads, each with `depth` frames in hand (see
-  // forFramesInOrder).
+  // forFramesInOrder): a place more than they hold, so that frame i's place is put again only
+  // by frame i + threads * depth + 1, whose thread starts once frame i + 1 is written, after
+  // frame i's thread is done with it.
   PreviousFrames(std::size_t threads, std::size_t depth);
 
-  // Keeps a copy of frame `index`, for the frame after it. False once stopped.
-  bool put(int index, std::span<const std::uint8_t> rows);
+  // Hands frame `index`'s rows over for the frame after it, without copying them: `rows` is
+  // swapped with the room of the frame that was in the place. Returns the frame's rows, which
+  // stay there for its own thread until it is done with the frame, or nothing once stopped.
+  std::optional<std::span<const std::uint8_t>> put(int index, std::vector<std::uint8_t>& rows);
   // Calls use(rows) with frame `index` once it is kept, then gives its place up. False, without
   // calling `use`, once stopped.
   template <typename Use>
