@@ -25,9 +25,13 @@ namespace quintorel::rle8 {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+// What the paths below use, each of which hasAvx512Paths() asks the processor for.
+#define QUINTOREL_AVX512 target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")
+
 bool hasAvx512Paths() {
-  return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") &&
          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
 
@@ -48,9 +52,11 @@ std::uint64_t bitsFrom(const std::uint64_t* words, int at) {
 // 2, 4 and 8 above it), which gives the state after every piece of the 16 from the state after
 // the last. With the states known, the switches of each piece are put in order and packed by
 // the compress, the pieces taken in their order.
-__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2,popcnt"))) std::size_t
-switchesCompressed(const std::uint32_t* steps, const std::int32_t* starts, std::size_t pieces,
-                   std::uint8_t* takens, int* switches) {
+__attribute__((QUINTOREL_AVX512)) std::size_t switchesCompressed(const std::uint32_t* steps,
+                                                                 const std::int32_t* starts,
+                                                                 std::size_t pieces,
+                                                                 std::uint8_t* takens,
+                                                                 int* switches) {
   // Each lane of a map: the state before for the states 0, 1 and 2 after, a byte each.
   const __m512i same = _mm512_set1_epi32(0x00020100);
   const __m512i fromBits = _mm512_set1_epi32(0x00030303);
@@ -146,17 +152,15 @@ switchesCompressed(const std::uint32_t* steps, const std::int32_t* starts, std::
 
 namespace {
 
-#define QUINTOREL_AVX512 \
-  __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"), always_inline))
-
 // Bits from `at` to `to`, at most 64.
-QUINTOREL_AVX512 inline std::uint64_t below(int at, int to) {
+__attribute__((QUINTOREL_AVX512, always_inline)) inline std::uint64_t below(int at, int to) {
   return to - at >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to - at)) - 1;
 }
 
 // `count` pixels of the index at `at` as one run.
-QUINTOREL_AVX512 inline std::uint8_t* run(const std::uint8_t* row, int at, int count,
-                                          std::uint8_t* out) {
+__attribute__((QUINTOREL_AVX512, always_inline)) inline std::uint8_t* run(const std::uint8_t* row,
+                                                                          int at, int count,
+                                                                          std::uint8_t* out) {
   out[0] = static_cast<std::uint8_t>(count);
   out[1] = row[at];
   return out + 2;
@@ -169,8 +173,8 @@ QUINTOREL_AVX512 inline std::uint8_t* run(const std::uint8_t* row, int at, int c
 // was a wrong guess of a loop's. Where a run is longer than 16 pixels on average, as in a flat
 // picture, the turns of the compress are fewer than the runs, and the runs are written one by
 // one.
-QUINTOREL_AVX512 inline std::uint8_t* runs(const std::uint8_t* row, const std::uint64_t* runStarts,
-                                           int from, int to, std::uint8_t* out) {
+__attribute__((QUINTOREL_AVX512, always_inline)) inline std::uint8_t* runs(
+    const std::uint8_t* row, const std::uint64_t* runStarts, int from, int to, std::uint8_t* out) {
   if (from >= to) return out;
   if (to - from >= 64) {
     int count = 0;
@@ -256,8 +260,8 @@ QUINTOREL_AVX512 inline std::uint8_t* runs(const std::uint8_t* row, const std::u
 
 // Pixels `from` to `to`, 3 to 255 of them, as one absolute stretch: its escape, the indices
 // copied 64 at a time, its pad byte.
-QUINTOREL_AVX512 inline std::uint8_t* stretch(const std::uint8_t* row, int from, int to,
-                                              std::uint8_t* out) {
+__attribute__((QUINTOREL_AVX512, always_inline)) inline std::uint8_t* stretch(
+    const std::uint8_t* row, int from, int to, std::uint8_t* out) {
   const int length = to - from;
   out[0] = 0;
   out[1] = static_cast<std::uint8_t>(length);
@@ -271,13 +275,12 @@ QUINTOREL_AVX512 inline std::uint8_t* stretch(const std::uint8_t* row, int from,
   return out + (length & 1);
 }
 
-#undef QUINTOREL_AVX512
-
 }  // namespace
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"))) std::uint8_t*
-writeRow(const std::uint8_t* row, const std::uint64_t* runStarts, const int* switches,
-         std::size_t count, int width, std::uint8_t* out) {
+__attribute__((QUINTOREL_AVX512)) std::uint8_t* writeRow(const std::uint8_t* row,
+                                                         const std::uint64_t* runStarts,
+                                                         const int* switches, std::size_t count,
+                                                         int width, std::uint8_t* out) {
   // The switches alternate: the first begins an absolute stretch, the next ends it.
   int from = 0;
   for (std::size_t k = 0; k <= count; ++k) {
@@ -292,6 +295,8 @@ writeRow(const std::uint8_t* row, const std::uint64_t* runStarts, const int* swi
   }
   return out;
 }
+
+#undef QUINTOREL_AVX512
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

@@ -360,26 +360,12 @@ void Rle8KeyRow::findEqualNeighbours(const std::uint8_t* row, int width) {
 // ThreadSanitizer's runtime is up: under it, that resolver would crash the program at start.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__POPCNT__) && \
     !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("popcnt", "default")))
+#define QUINTOREL_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define QUINTOREL_POPCNT_CLONES
 #endif
-bool Rle8KeyRow::choose(int width, bool cuts) {
-  return cuts ? chooseWith<true>(width) : chooseWith<false>(width);
-}
 
-template <bool kCuts>
-bool Rle8KeyRow::chooseWith(int width) {
-  // A row has at most one piece a pixel.
-  starts_.resize(static_cast<std::size_t>(width) + 1);
-  steps_.resize(static_cast<std::size_t>(width));
-  std::int32_t* const starts = starts_.data();
-  std::uint32_t* const steps = steps_.data();
-  // The state's row of kMoves.
-  int state = stateOf(kFar, kFar, false) * kClasses;
-  // Where the open stretches begin, by Source: the piece, the even state's, the odd state's,
-  // the piece's last pixel, none (kFar); and the first of the even and the odd one.
-  int where[] = {0, kFar, kFar, 0, kFar};
-  int oldest = kFar;
-
+QUINTOREL_POPCNT_CLONES void Rle8KeyRow::findPieces(int width) {
   // A piece begins where a stretch of kShortestPiece equal indices begins or ends, or where
   // one such stretch meets another of another index; found from equal_ a word at a time,
   // before the dynamic program's steps: its loop then goes from piece to piece with no turn for
@@ -417,12 +403,34 @@ bool Rle8KeyRow::chooseWith(int width) {
     count += static_cast<std::size_t>(std::popcount(bits));
   }
   pieceEnds_[lastWord + 1] = 0;
+  pieces_ = count;
+}
+
+QUINTOREL_POPCNT_CLONES bool Rle8KeyRow::choose(int width, bool cuts) {
+  return cuts ? chooseWith<true>(width) : chooseWith<false>(width);
+}
+
+#undef QUINTOREL_POPCNT_CLONES
+
+template <bool kCuts>
+bool Rle8KeyRow::chooseWith(int width) {
+  // A row has at most one piece a pixel.
+  starts_.resize(static_cast<std::size_t>(width) + 1);
+  steps_.resize(static_cast<std::size_t>(width));
+  std::int32_t* const starts = starts_.data();
+  std::uint32_t* const steps = steps_.data();
+  // The state's row of kMoves.
+  int state = stateOf(kFar, kFar, false) * kClasses;
+  // Where the open stretches begin, by Source: the piece, the even state's, the odd state's,
+  // the piece's last pixel, none (kFar); and the first of the even and the odd one.
+  int where[] = {0, kFar, kFar, 0, kFar};
+  int oldest = kFar;
 
   int start = 0;
   int pairsBefore = 0;  // equal neighbours before the piece's start
   std::size_t w = 0;
   std::uint64_t bits = pieceEnds_[0];
-  for (std::size_t piece = 0; piece < count; ++piece) {
+  for (std::size_t piece = 0; piece < pieces_; ++piece) {
     // Words with no end of a piece in them, in a row of long runs, are passed over here.
     while (bits == 0) bits = pieceEnds_[++w];
     const int bit = std::countr_zero(bits);
@@ -471,8 +479,7 @@ bool Rle8KeyRow::chooseWith(int width) {
     start = x;
     pairsBefore = pairsTo;
   }
-  starts[count] = width;
-  pieces_ = count;
+  starts[pieces_] = width;
   return true;
 }
 
@@ -536,6 +543,7 @@ std::uint8_t* Rle8KeyRow::code(const std::uint8_t* row, int width, std::uint8_t*
   if (width <= 0) return out;
   width_ = width;
   findEqualNeighbours(row, width);
+  findPieces(width);
   // Most rows need no run or absolute stretch of more than 255 pixels, and are coded by the
   // dynamic program that leaves out the bytes of cutting them: it need not know where the
   // open stretches begin. Its coding is the smallest when no stretch it chose needs a cut;

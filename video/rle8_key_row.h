@@ -48,10 +48,13 @@ class Rle8KeyRow {
   // Marks in equal_ which pixels equal the next, and in runStarts_ which differ from the one
   // before, from a copy of the row in padded_.
   void findEqualNeighbours(const std::uint8_t* row, int width);
-  // Cuts the row into pieces and takes the dynamic program's step over each as it is found;
-  // the cheapest coding ends in the closed state, the least by its making. With `cuts`, the
-  // bytes of cutting runs and absolute stretches longer than 255 pixels are counted; without,
-  // a piece that long gives up (returns false).
+  // Cuts the row into pieces: where each ends (pieceEnds_), the equal neighbours before each
+  // word (pairsBeforeWord_) and how many there are (pieces_).
+  void findPieces(int width);
+  // Takes the dynamic program's step over each piece; the cheapest coding ends in the closed
+  // state, the least by its making. With `cuts`, the bytes of cutting runs and absolute
+  // stretches longer than 255 pixels are counted; without, a piece that long gives up (returns
+  // false).
   bool choose(int width, bool cuts);
   template <bool kCuts>
   [[gnu::always_inline]] inline bool chooseWith(int width);
